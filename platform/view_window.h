@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/notice.h"
 
@@ -73,6 +74,9 @@ class ViewWindow {
 
   // Notices owned by this window.
   virtual Notifier& Notices() = 0;
+
+  // The window's own text (not shown by a child view; kept for tools).
+  virtual void SetWindowText(const std::string& text) { (void)text; }
 };
 
 }  // namespace krovane

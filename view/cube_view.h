@@ -14,6 +14,9 @@
 
 namespace krovane {
 
+// The application's title: the caption of the framework's own notices.
+inline constexpr char kApplicationTitle[] = "cube";
+
 // What the start-up load did (see LoadObjectFile).
 enum class LoadResult {
   kNothing,    // no path given
@@ -77,6 +80,10 @@ class CCubeView {
   int InitPixelFormat();
   // Builds the palette when the pixel format set needs one.
   void BuildLogicalPalette();
+
+  // Uploads Viewer().envImage as the environment texture (the library's
+  // default 2-D texture, all mipmap levels); nothing when there is no image.
+  void UploadEnvironmentMap();
 
   // Compiles display list 1 from the model store. Needs the context.
   void CompileModelList();

@@ -18,7 +18,7 @@ enum class LoadEntry {
 };
 
 // Caption of the notice for a file that cannot be opened.
-inline constexpr char kCannotOpenCaption[] = "cube";
+inline constexpr const char* kCannotOpenCaption = kApplicationTitle;
 
 // Loads the object at path into the view's model store: releases the held
 // object (command and drop), reads it, switches the arrow off, rebuilds the

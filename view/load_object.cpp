@@ -1,0 +1,46 @@
+// The load sequence: release, read, smooth, compile, frame.
+#include "view/load_object.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "geometry/normals.h"
+#include "model/lightwave_reader.h"
+#include "platform/byte_stream.h"
+
+namespace krovane {
+
+LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry entry) {
+  if (path.empty()) return LoadResult::kNothing;
+  ViewState& state = view.State();
+  ModelStore& model = view.Viewer().model;
+
+  // Nothing may be read from a file that did not open: say why and stop
+  // before anything is released. At start-up the arrow stays up (the view
+  // then shows what it shows without a path) rather than a blank window.
+  std::unique_ptr<FileBytes> file = FileBytes::Open(path);
+  if (!file) {
+    const int error = errno;
+    view.Notices().Show({kCannotOpenCaption,
+                         "Cannot open the file \"" + path + "\": " + std::strerror(error) + "."});
+    return LoadResult::kNotOpened;
+  }
+
+  if (entry != LoadEntry::kStartup && model.points) view.ReleaseModel();
+  if (entry == LoadEntry::kStartup) state.showArrow = 0;
+
+  ByteStream stream = file->Stream();
+  if (ReadLightWaveObject(stream, model, view.Notices()) == 0) return LoadResult::kRefused;
+
+  state.showArrow = 0;
+  const float threshold = entry == LoadEntry::kStartup
+                              ? kStartupThreshold
+                              : SmoothingThreshold(view.Viewer().settings.edgeAngle);
+  RebuildCornerNormals(model, threshold);
+  file.reset();
+  view.CompileModelList();
+  view.ComputeBoundingRadius();
+  return LoadResult::kLoaded;
+}
+
+}  // namespace krovane
