@@ -1,6 +1,8 @@
 // Models built in memory for the view's tests.
 #include "tests/view/view_fixture.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,7 +52,9 @@ void ModelBuilder::Build(ModelStore& model,
     p.pointIndices = std::make_unique<std::uint16_t[]>(source.indices.size());
     std::copy(source.indices.begin(), source.indices.end(), p.pointIndices.get());
     p.surfaceIndex = source.surface;
-    if (p.vertexCount > 2) {
+    const bool inRange = std::all_of(source.indices.begin(), source.indices.end(),
+                                     [&](std::uint16_t k) { return k < points_.size(); });
+    if (p.vertexCount > 2 && inRange) {
       p.faceNormal = FaceNormal(points_[source.indices[0]], points_[source.indices[1]],
                                 points_[source.indices[2]]);
     }
@@ -66,6 +70,48 @@ void ModelBuilder::Build(ModelStore& model,
     model.surfaces = std::make_unique<ModelSurface[]>(surfaces_.size());
     std::copy(surfaces_.begin(), surfaces_.end(), model.surfaces.get());
   }
+}
+
+std::vector<FeedbackPrimitive> FeedbackOfList() {
+  static const GLfloat kLight[4] = {-100.0f, 100.0f, 100.0f, 0.0f};
+  std::vector<GLfloat> buffer(1 << 16);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-2, 2, -2, 2, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glLightfv(GL_LIGHT0, GL_POSITION, kLight);
+  glEnable(GL_LIGHTING);
+  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  glCallList(1);
+  const GLint count = glRenderMode(GL_RENDER);
+  std::vector<FeedbackPrimitive> primitives;
+  auto vertex = [&](GLint& i) {
+    FeedbackVertex v{buffer[i], buffer[i + 1], buffer[i + 2],
+                     {buffer[i + 3], buffer[i + 4], buffer[i + 5], buffer[i + 6]}};
+    i += 7;
+    return v;
+  };
+  for (GLint i = 0; i < count;) {
+    const GLfloat token = buffer[i++];
+    FeedbackPrimitive p{token, {}};
+    if (token == GL_POINT_TOKEN) {
+      p.vertices.push_back(vertex(i));
+    } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+      p.token = GL_LINE_TOKEN;
+      p.vertices.push_back(vertex(i));
+      p.vertices.push_back(vertex(i));
+    } else if (token == GL_POLYGON_TOKEN) {
+      const int n = static_cast<int>(buffer[i++]);
+      for (int k = 0; k < n; ++k) p.vertices.push_back(vertex(i));
+    } else {
+      ADD_FAILURE() << "unexpected feedback token " << token;
+      break;
+    }
+    primitives.push_back(p);
+  }
+  return primitives;
 }
 
 }  // namespace krovane::test

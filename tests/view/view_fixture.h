@@ -50,6 +50,22 @@ struct HeadlessView {
   CCubeView view;
 };
 
+// One primitive as the library hands it back in feedback mode: its kind
+// (GL_POINT_TOKEN, GL_LINE_TOKEN, GL_POLYGON_TOKEN) and lit vertices.
+struct FeedbackVertex {
+  float x, y, z;
+  float rgba[4];
+};
+struct FeedbackPrimitive {
+  float token;
+  std::vector<FeedbackVertex> vertices;
+};
+
+// Runs display list 1 in feedback mode under the frame's light, looking
+// down -z through an orthographic box of +-2 units, and returns what would
+// have been drawn (culled faces are left out, as when drawing).
+std::vector<FeedbackPrimitive> FeedbackOfList();
+
 // Builds a model in memory: points as stored, polygons as point-index lists
 // with a surface index; face normals are (p1 - p0) x (p2 - p0), normalised;
 // extents follow the points like the reader's.
