@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/headless/headless_view_window.h"
+#include "platform/input.h"
 #include "view/cube_view.h"
 
 namespace krovane::test {
