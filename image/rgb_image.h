@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/notice.h"
@@ -23,5 +24,10 @@ inline constexpr char kImageErrorCaption[] = "Error";
 // "Error" when the file cannot be opened, is not an SGI image this reader
 // takes, or memory runs out. Safe on untrusted input.
 std::unique_ptr<RgbImage> LoadRgbImage(const std::string& path, Notifier& notifier);
+
+// Decodes an SGI image held in memory (the whole file), with the same
+// results and notices as LoadRgbImage past the opening of the file. Reads
+// nothing outside bytes. Safe on untrusted input.
+std::unique_ptr<RgbImage> DecodeRgbImage(std::span<const std::uint8_t> bytes, Notifier& notifier);
 
 }  // namespace krovane
