@@ -14,8 +14,8 @@
 namespace krovane {
 namespace {
 
-constexpr std::uint64_t kDataOffset = 512;  // samples and RLE tables start here
-constexpr std::size_t kHeaderBytes = 12;    // magic, type, dimension, xsize, ysize, zsize
+constexpr std::uint64_t kDataOffset = 512;           // samples and RLE tables start here
+constexpr std::size_t kHeaderBytes = 12;             // magic, type, dimension, xsize, ysize, zsize
 constexpr std::uint64_t kCompressedRowFactor = 256;  // compressed-row buffer: 256 x xsize
 // Largest sample block we allocate. 16384 x 16384 RGB (the largest texture
 // any GL implementation here takes) is 768 MiB; anything above 1 GiB is
@@ -49,8 +49,8 @@ std::uint32_t Read16(const std::uint8_t* p, bool bigEndian) {
 // Reads a 32-bit table entry at p (four bytes the caller has checked).
 std::uint64_t Read32(const std::uint8_t* p, bool bigEndian) {
   if (bigEndian) {
-    return (std::uint64_t{p[0]} << 24) | (std::uint64_t{p[1]} << 16) |
-           (std::uint64_t{p[2]} << 8) | p[3];
+    return (std::uint64_t{p[0]} << 24) | (std::uint64_t{p[1]} << 16) | (std::uint64_t{p[2]} << 8) |
+           p[3];
   }
   return (std::uint64_t{p[3]} << 24) | (std::uint64_t{p[2]} << 16) | (std::uint64_t{p[1]} << 8) |
          p[0];

@@ -104,13 +104,20 @@ TEST(RgbImage, EveryStorageAndByteOrderDecodesAlike) {
     std::uint16_t channels;
   };
   const Case cases[] = {
-      {"big verbatim", {true, 0, 1}, 3},         {"little verbatim", {false, 0, 1}, 3},
-      {"big rle", {true, 1, 1}, 3},              {"little rle", {false, 1, 1}, 3},
-      {"storage 2", {true, 2, 1}, 3},            {"storage 2 little", {false, 2, 1}, 3},
-      {"storage 0x80", {true, 0x80, 1}, 3},      {"bpc 0", {true, 0, 0}, 3},
-      {"16-bit big verbatim", {true, 0, 2}, 3},  {"16-bit little verbatim", {false, 0, 2}, 3},
-      {"16-bit big rle", {true, 1, 2}, 3},       {"16-bit little rle", {false, 1, 2}, 3},
-      {"rgba verbatim", {true, 0, 1}, 4},        {"rgba rle little", {false, 1, 1}, 4},
+      {"big verbatim", {true, 0, 1}, 3},
+      {"little verbatim", {false, 0, 1}, 3},
+      {"big rle", {true, 1, 1}, 3},
+      {"little rle", {false, 1, 1}, 3},
+      {"storage 2", {true, 2, 1}, 3},
+      {"storage 2 little", {false, 2, 1}, 3},
+      {"storage 0x80", {true, 0x80, 1}, 3},
+      {"bpc 0", {true, 0, 0}, 3},
+      {"16-bit big verbatim", {true, 0, 2}, 3},
+      {"16-bit little verbatim", {false, 0, 2}, 3},
+      {"16-bit big rle", {true, 1, 2}, 3},
+      {"16-bit little rle", {false, 1, 2}, 3},
+      {"rgba verbatim", {true, 0, 1}, 4},
+      {"rgba rle little", {false, 1, 1}, 4},
       {"rgba 16-bit rle", {true, 1, 2}, 4},
   };
   for (const Case& c : cases) {
@@ -170,7 +177,7 @@ TEST(RgbImage, RleCodes) {
 TEST(RgbImage, MalformedRleRowsAreClipped) {
   struct Case {
     const char* name;
-    Bytes row;  // the compressed bytes of channel 0's only row
+    Bytes row;                 // the compressed bytes of channel 0's only row
     std::int64_t start = -1;   // table entries replacing the true ones
     std::int64_t length = -1;  // (-1: keep)
     Bytes red;                 // expected red samples of the 4-pixel row
@@ -255,7 +262,9 @@ TEST(RgbImage, RefusedFiles) {
   };
   const Case cases[] = {
       {"empty", {}, "Invalid rgb file."},
-      {"ppm", {'P', '6', '\n', '6', ' ', '4', '\n', '2', '5', '5', '\n', 0, 0, 0}, "Invalid rgb file."},
+      {"ppm",
+       {'P', '6', '\n', '6', ' ', '4', '\n', '2', '5', '5', '\n', 0, 0, 0},
+       "Invalid rgb file."},
       {"bmp", with(0, {'B', 'M'}), "Invalid rgb file."},
       {"magic 0x01DB", with(0, {0x01, 0xDB}), "Invalid rgb file."},
       {"header shorter than 12 bytes", Bytes(good.begin(), good.begin() + 11), "Invalid rgb file."},

@@ -17,10 +17,13 @@ ScratchFile::ScratchFile(const std::vector<std::uint8_t>& bytes, const std::stri
            ("krovane-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + suffix))
               .string();
   std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path_);
 }
 
-ScratchFile::~ScratchFile() { std::remove(path_.c_str()); }
+ScratchFile::~ScratchFile() {
+  std::remove(path_.c_str());
+}
 
 }  // namespace krovane::test

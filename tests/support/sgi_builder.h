@@ -43,7 +43,9 @@ std::vector<std::uint8_t> BuildRleSgi(std::uint16_t width, std::uint16_t height,
                                       bool bigEndian = true);
 
 // Offsets of entry i of the RLE start and length tables.
-inline std::size_t RleStartEntry(std::size_t i) { return 512 + 4 * i; }
+inline std::size_t RleStartEntry(std::size_t i) {
+  return 512 + 4 * i;
+}
 inline std::size_t RleLengthEntry(std::size_t i, std::size_t height, std::size_t zsize) {
   return 512 + 4 * (height * zsize + i);
 }
