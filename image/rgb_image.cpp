@@ -184,6 +184,8 @@ std::unique_ptr<RgbImage> DecodeRgbImage(std::span<const std::uint8_t> bytes, No
     return nullptr;
   }
 
+  // The block starts black: whatever a short or damaged row does not write
+  // stays zero, never the previous row's values or stale heap bytes.
   std::unique_ptr<RgbImage> image(new (std::nothrow) RgbImage);
   if (image) image->data.reset(new (std::nothrow) std::uint8_t[sampleBytes]());
   if (!image || !image->data) {
