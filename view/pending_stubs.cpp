@@ -1,10 +1,9 @@
-// TEMPORARY stand-ins for the reader, smoother, framing and image reader
+// TEMPORARY stand-ins for the reader, smoother and framing
 // until their branches land in main; removed at the merge.
 #include <cmath>
 
 #include "geometry/framing.h"
 #include "geometry/normals.h"
-#include "image/rgb_image.h"
 #include "model/lightwave_reader.h"
 
 namespace krovane {
@@ -33,11 +32,6 @@ double ComputeBoundingRadius(const ModelExtents& e) {
   if (d2(e.maxY, e.minY) > best) { g = &e.maxY; l = &e.minY; best = d2(e.maxY, e.minY); }
   if (d2(e.maxZ, e.minZ) > best) { g = &e.maxZ; l = &e.minZ; }
   return 1.1 * std::sqrt(d2(*g, *l)) * 0.5;
-}
-
-std::unique_ptr<RgbImage> LoadRgbImage(const std::string& path, Notifier& notifier) {
-  notifier.Show({kImageErrorCaption, "Failed to open image file " + path + ".\n"});
-  return nullptr;
 }
 
 ModelNormal ComputeFaceNormal(const ModelPoint& p0, const ModelPoint& p1, const ModelPoint& p2) {
