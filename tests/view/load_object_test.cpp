@@ -1,0 +1,167 @@
+// The load sequence through its three entry points, on real objects from
+// the shared corpus (read in place).
+#include "view/load_object.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "geometry/framing.h"
+#include "geometry/normals.h"
+#include "model/lightwave_reader.h"
+#include "tests/support/test_paths.h"
+#include "tests/view/view_fixture.h"
+
+namespace krovane::test {
+namespace {
+
+const std::string kCone = CorpusPath("lwo/j3d_redcone.lwo");
+const std::string kBall = CorpusPath("lwo/j3d_greenball.lwo");
+const std::string kNotLwob = CorpusPath("lwo2/bil2_box_box1.lwo");
+const std::string kMissing = "/nonexistent/krovane/object.lwo";
+
+// The file read and smoothed on its own, for comparison.
+void Reference(const std::string& path, float threshold, ModelStore& model) {
+  auto file = FileBytes::Open(path);
+  ASSERT_TRUE(file);
+  ByteStream stream = file->Stream();
+  RecordingNotifier quiet;
+  ASSERT_EQ(ReadLightWaveObject(stream, model, quiet), 1);
+  RebuildCornerNormals(model, threshold);
+}
+
+bool SameCornerNormals(const ModelStore& a, const ModelStore& b) {
+  if (a.polygonCount != b.polygonCount) return false;
+  for (std::int32_t i = 0; i < a.polygonCount; ++i) {
+    const ModelPolygon& p = a.polygons[i];
+    const ModelPolygon& q = b.polygons[i];
+    if (p.vertexCount != q.vertexCount) return false;
+    for (std::uint16_t j = 0; j < p.vertexCount; ++j) {
+      const ModelNormal& m = p.cornerNormals[j];
+      const ModelNormal& n = q.cornerNormals[j];
+      if (m.x != n.x || m.y != n.y || m.z != n.z) return false;
+    }
+  }
+  return true;
+}
+
+TEST(LoadObject, EachEntryReadsSmoothsCompilesAndFrames) {
+  // An edge angle of 10 degrees smooths far less than the start-up's fixed
+  // threshold of 0.51, so the corner normals tell which one was used.
+  struct Case {
+    LoadEntry entry;
+    float threshold;
+  };
+  for (const Case& c : {Case{LoadEntry::kCommand, SmoothingThreshold(10.0f)},
+                        Case{LoadEntry::kDrop, SmoothingThreshold(10.0f)},
+                        Case{LoadEntry::kStartup, kStartupThreshold}}) {
+    SCOPED_TRACE(static_cast<int>(c.entry));
+    HeadlessView v(64, 48);
+    v.viewer.settings.edgeAngle = 10.0f;
+    EXPECT_EQ(LoadObjectFile(v.view, kBall, c.entry), LoadResult::kLoaded);
+    EXPECT_EQ(v.view.State().showArrow, 0);
+    EXPECT_TRUE(glIsList(1));
+    EXPECT_EQ(v.view.State().boundingRadius, ComputeBoundingRadius(v.viewer.model.extents));
+    ModelStore expected, other;
+    Reference(kBall, c.threshold, expected);
+    Reference(kBall, c.threshold == kStartupThreshold ? SmoothingThreshold(10.0f)
+                                                       : kStartupThreshold,
+              other);
+    EXPECT_TRUE(SameCornerNormals(v.viewer.model, expected));
+    EXPECT_FALSE(SameCornerNormals(v.viewer.model, other));
+    v.window.Paint();
+    EXPECT_GT(v.Covered({0, 0, 0}), 100);
+  }
+}
+
+TEST(LoadObject, ALoadReplacesTheHeldObject) {
+  HeadlessView v(64, 48);
+  ASSERT_EQ(LoadObjectFile(v.view, kBall, LoadEntry::kCommand), LoadResult::kLoaded);
+  v.view.OnKeyDown(VK_2, 1, 0);
+  v.view.State().panX = 0.25;
+  ASSERT_EQ(LoadObjectFile(v.view, kCone, LoadEntry::kDrop), LoadResult::kLoaded);
+  ModelStore cone;
+  Reference(kCone, 0.5f, cone);
+  EXPECT_EQ(v.viewer.model.pointCount, cone.pointCount);
+  EXPECT_EQ(v.viewer.model.polygonCount, cone.polygonCount);
+  EXPECT_EQ(v.view.State().boundingRadius, ComputeBoundingRadius(cone.extents));
+  // The view keeps its turn and pan.
+  EXPECT_EQ(v.view.State().rotation[8], -1.0);
+  EXPECT_EQ(v.view.State().panX, 0.25);
+}
+
+TEST(LoadObject, ARefusedFileLeavesNoObject) {
+  for (const LoadEntry entry : {LoadEntry::kCommand, LoadEntry::kDrop}) {
+    SCOPED_TRACE(static_cast<int>(entry));
+    HeadlessView v(64, 48);
+    // Refused before anything was loaded: the arrow stays.
+    EXPECT_EQ(LoadObjectFile(v.view, kNotLwob, entry), LoadResult::kRefused);
+    EXPECT_EQ(v.view.State().showArrow, 1);
+    ASSERT_EQ(v.notices.notices.size(), 2u);  // the image reader's, then the reader's
+    EXPECT_EQ(v.notices.notices[1].text, "Try a LightWave Object File");
+    EXPECT_EQ(v.notices.notices[1].caption, "");
+
+    ASSERT_EQ(LoadObjectFile(v.view, kCone, entry), LoadResult::kLoaded);
+    const double radius = v.view.State().boundingRadius;
+    EXPECT_EQ(LoadObjectFile(v.view, kNotLwob, entry), LoadResult::kRefused);
+    EXPECT_FALSE(glIsList(1));  // released before the read
+    EXPECT_EQ(v.view.State().showArrow, 0);
+    EXPECT_EQ(v.view.State().boundingRadius, radius);
+    v.window.Paint();
+    EXPECT_EQ(v.Covered({0, 0, 0}), 0);  // nothing of the cone is left
+  }
+}
+
+TEST(LoadObject, AFileThatCannotBeOpenedChangesNothing) {
+  HeadlessView v(64, 48);
+  ASSERT_EQ(LoadObjectFile(v.view, kCone, LoadEntry::kCommand), LoadResult::kLoaded);
+  v.notices.notices.clear();
+  EXPECT_EQ(LoadObjectFile(v.view, kMissing, LoadEntry::kDrop), LoadResult::kNotOpened);
+  ASSERT_EQ(v.notices.notices.size(), 1u);
+  EXPECT_EQ(v.notices.notices[0].caption, "cube");
+  EXPECT_EQ(v.notices.notices[0].text,
+            "Cannot open the file \"" + kMissing + "\": No such file or directory.");
+  EXPECT_TRUE(glIsList(1));
+  EXPECT_NE(v.viewer.model.points, nullptr);
+  // A directory opens as no file either.
+  EXPECT_EQ(LoadObjectFile(v.view, "/tmp", LoadEntry::kCommand), LoadResult::kNotOpened);
+  EXPECT_EQ(LoadObjectFile(v.view, "", LoadEntry::kCommand), LoadResult::kNothing);
+  EXPECT_TRUE(glIsList(1));
+}
+
+TEST(LoadObject, StartUp) {
+  struct Case {
+    std::string path;
+    LoadResult result;
+    int showArrow;
+    bool framedArrow;  // radius of the arrow's extents (else construction's 0.3)
+    bool list;
+  };
+  const Case cases[] = {
+      {"", LoadResult::kNothing, 1, true, false},
+      {kCone, LoadResult::kLoaded, 0, false, true},
+      // Refused: the set-up ends without framing, showing the background only.
+      {kNotLwob, LoadResult::kRefused, 0, false, false},
+      // Not opened (here: quoted, as a shell may pass it): the arrow stays up,
+      // framed as without a path.
+      {"\"" + kCone + "\"", LoadResult::kNotOpened, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    HeadlessView v(64, 48, c.path);
+    EXPECT_EQ(v.view.StartupLoad(), c.result);
+    EXPECT_EQ(v.view.State().showArrow, c.showArrow);
+    EXPECT_EQ(glIsList(1) == GL_TRUE, c.list);
+    if (c.result == LoadResult::kLoaded) {
+      EXPECT_EQ(v.view.State().boundingRadius, ComputeBoundingRadius(v.viewer.model.extents));
+    } else {
+      EXPECT_NEAR(v.view.State().boundingRadius, c.framedArrow ? 0.33114 : 0.3, 1e-5);
+    }
+    v.window.Paint();
+    EXPECT_EQ(v.Covered({0, 0, 0}) > 0, c.result != LoadResult::kRefused);
+  }
+}
+
+}  // namespace
+}  // namespace krovane::test
