@@ -1,6 +1,7 @@
 // The picture's costs on the 254 x 254 grid: compiling display list 1, one
 // frame at 640 x 480, and the whole `krovane --render` process from start to
 // written PNG, with the process's phases (read, normals, PNG) on their own.
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,8 +18,6 @@
 #include "platform/headless/headless_view_window.h"
 #include "platform/png_file.h"
 #include "view/cube_view.h"
-
-#include <GL/gl.h>
 
 extern char** environ;
 
