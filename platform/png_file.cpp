@@ -23,6 +23,9 @@ std::string WritePng(const std::string& path, int width, int height,
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
+  // Fast compression: a frame is written once and read rarely; the default
+  // level costs several times the time for a few percent of size.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
     std::string reason = image.message;
     png_image_free(&image);
