@@ -35,9 +35,13 @@ double HashTerm(double coordinate) {
   return static_cast<double>(t) * kThousandth;
 }
 
+// Folds v into the hash h (a multiply and the 64-bit finaliser of MurmurHash3).
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h * 0xff51afd7ed558ccdull;
+  h = (h ^ v) * 0x9e3779b97f4a7c15ull;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
 }
 
 // An open-addressing index from keys to dense numbers 0, 1, 2, ... in the
@@ -83,8 +87,7 @@ class DenseIndex {
 
  private:
   std::size_t Start(const Key& key) const {
-    const std::uint64_t h = key.Hash();
-    return static_cast<std::size_t>(h ^ (h >> 29)) & (slots_.size() - 1);
+    return static_cast<std::size_t>(key.Hash()) & (slots_.size() - 1);
   }
 
   void Grow() {
@@ -101,32 +104,27 @@ class DenseIndex {
   std::vector<Key> keys_;
 };
 
-// Corners whose coincidence and angle tests come out the same against any
-// other corner: same bucket, same quantised position, same face normal bits.
-struct ClassKey {
-  std::uint32_t bucket;
-  std::int32_t t[3];
-  std::uint64_t n[3];
-  bool operator==(const ClassKey&) const = default;
-  std::uint64_t Hash() const {
-    std::uint64_t h = bucket;
-    for (std::int32_t v : t) h = Mix(h, static_cast<std::uint32_t>(v));
-    for (std::uint64_t v : n) h = Mix(h, v);
-    return h;
-  }
-};
-
-// A region of space in one bucket that holds classes: a quantised position,
-// or a cube of a few tolerances.
-struct CellKey {
+// A place in one bucket: quantised coordinates, or a cell of the grid that
+// finds neighbouring places.
+struct SpaceKey {
   std::uint32_t bucket;
   std::int32_t k[3];
-  bool operator==(const CellKey&) const = default;
+  bool operator==(const SpaceKey&) const = default;
   std::uint64_t Hash() const {
     std::uint64_t h = bucket;
     for (std::int32_t v : k) h = Mix(h, static_cast<std::uint32_t>(v));
     return h;
   }
+};
+
+// The bits of a face normal.
+struct NormalKey {
+  std::uint64_t n[3];
+  explicit NormalKey(const ModelNormal& v)
+      : n{std::bit_cast<std::uint64_t>(v.x), std::bit_cast<std::uint64_t>(v.y),
+          std::bit_cast<std::uint64_t>(v.z)} {}
+  bool operator==(const NormalKey&) const = default;
+  std::uint64_t Hash() const { return Mix(Mix(Mix(0, n[0]), n[1]), n[2]); }
 };
 
 // Lays out `count` items grouped by `groupOf`, each group's items in
@@ -198,10 +196,12 @@ void NormalSmoother::Reserve(std::size_t polygons, std::size_t corners) {
   positions_.reserve(corners);
   cornerPolygon_.reserve(corners);
   cornerBucket_.reserve(corners);
+  cornerPoint_.reserve(corners);
   cornerNormals_.reserve(corners);
 }
 
-void NormalSmoother::AddPolygon(int vertexCount, const ModelPoint* points) {
+void NormalSmoother::AddPolygon(int vertexCount, const ModelPoint* points,
+                                const std::uint16_t* pointIndices) {
   const int count = std::max(vertexCount, 0);
   // Corner numbers are 32-bit; a model beyond that could not be held anyway.
   if (positions_.size() + static_cast<std::size_t>(count) >=
@@ -219,6 +219,8 @@ void NormalSmoother::AddPolygon(int vertexCount, const ModelPoint* points) {
     positions_.push_back(p);
     cornerPolygon_.push_back(index);
     cornerBucket_.push_back(static_cast<std::uint16_t>(CornerBucket(p.x, p.y, p.z)));
+    cornerPoint_.push_back(pointIndices ? pointIndices[i] : -1);
+    if (pointIndices && pointIndices[i] > maxPoint_) maxPoint_ = pointIndices[i];
     cornerNormals_.push_back(ModelNormal{});  // zero until computed
   }
 }
@@ -270,139 +272,197 @@ void NormalSmoother::ComputeTolerance() {
 // chain" is "added earlier, same bucket".
 //
 // Rather than rescanning whole chains (a grid with whole-number coordinates
-// puts every corner into one bucket), corners are sorted into classes whose
-// two tests give the same answer (same bucket, quantised position and face
-// normal), and classes into cells of space: a class can only coincide with
-// classes in F's cell or, when the tolerance exceeds the quantisation step,
-// in the neighbouring cells of a grid four tolerances wide. Collected corners
-// are summed in chain order, so every result is the same as the chain scan's.
+// puts every corner into one bucket), corners are sorted by place (bucket and
+// quantised position) and within a place into classes of equal face normal,
+// whose members pass or fail the angle test together. Which places coincide
+// is found once per place: only a place itself when the tolerance is below
+// the quantisation step, else the places in neighbouring cells of a grid four
+// tolerances wide. Collected corners are summed in chain order, so every
+// result is the one the chain scan gives.
 void NormalSmoother::GroupCorners() {
   const std::size_t cornerCount = positions_.size();
+  constexpr std::uint32_t kNone = DenseIndex<SpaceKey>::kEmpty;
+  auto normalOf = [&](std::uint32_t corner) -> const ModelNormal& {
+    return polygons_[cornerPolygon_[corner]].normal;
+  };
 
-  // Quantised positions, signed, computed once per corner.
-  std::vector<Quantised> steps(cornerCount);
+  // Places, found once per point when the caller named the points.
+  DenseIndex<SpaceKey> places(maxPoint_ >= 0 ? std::min<std::size_t>(cornerCount, maxPoint_ + 1)
+                                             : cornerCount);
+  std::vector<std::uint32_t> placeOf(cornerCount);
+  std::vector<std::uint32_t> placeOfPoint(static_cast<std::size_t>(maxPoint_ + 1), kNone);
   for (std::size_t i = 0; i < cornerCount; ++i) {
+    std::uint32_t* known = cornerPoint_[i] >= 0 ? &placeOfPoint[cornerPoint_[i]] : nullptr;
+    if (known && *known != kNone) {
+      placeOf[i] = *known;
+      continue;
+    }
     const ModelPoint& p = positions_[i];
-    steps[i] = {QuantiseSignedSteps(p.x), QuantiseSignedSteps(p.y), QuantiseSignedSteps(p.z)};
+    placeOf[i] = places.Insert(
+        SpaceKey{cornerBucket_[i],
+                 {QuantiseSignedSteps(p.x), QuantiseSignedSteps(p.y), QuantiseSignedSteps(p.z)}});
+    if (known) *known = placeOf[i];
+  }
+  const std::size_t placeCount = places.Size();
+  std::vector<std::uint32_t> placeCorners;  // newest first within each place
+  const std::vector<std::uint32_t> placeStart = GroupDescending(placeOf, placeCount, placeCorners);
+
+  // Classes: the corners of a place split by face normal, members newest
+  // first. A place's classes are numbered consecutively.
+  std::vector<std::uint32_t> members(cornerCount);
+  std::vector<std::uint32_t> classStart;
+  std::vector<ModelNormal> classNormal;
+  std::vector<std::uint32_t> placeClassStart(placeCount + 1);
+  classStart.reserve(cornerCount + 1);
+  classNormal.reserve(cornerCount);
+  std::vector<std::uint32_t> local;  // class of each corner of the place
+  std::vector<std::uint32_t> fill;
+  std::uint32_t written = 0;
+  for (std::size_t p = 0; p < placeCount; ++p) {
+    const std::uint32_t first = placeStart[p], end = placeStart[p + 1];
+    const auto firstClass = static_cast<std::uint32_t>(classNormal.size());
+    placeClassStart[p] = firstClass;
+    local.clear();
+    std::unique_ptr<DenseIndex<NormalKey>> many;  // for crowded places only
+    for (std::uint32_t k = first; k < end; ++k) {
+      const ModelNormal& n = normalOf(placeCorners[k]);
+      std::uint32_t c = 0;
+      if (many) {
+        c = many->Insert(NormalKey(n));
+      } else {
+        const NormalKey key(n);
+        while (c < classNormal.size() - firstClass &&
+               !(NormalKey(classNormal[firstClass + c]) == key)) {
+          ++c;
+        }
+        if (c == 32 && end - first > 64) {  // too many to compare one by one
+          many = std::make_unique<DenseIndex<NormalKey>>(end - first);
+          for (std::uint32_t j = 0; j <= c; ++j) {
+            many->Insert(NormalKey(j < c ? classNormal[firstClass + j] : n));
+          }
+        }
+      }
+      if (firstClass + c == classNormal.size()) classNormal.push_back(n);
+      local.push_back(c);
+    }
+    const auto classes = static_cast<std::uint32_t>(classNormal.size()) - firstClass;
+    fill.assign(classes, 0);
+    for (std::uint32_t c : local) ++fill[c];
+    for (std::uint32_t c = 0; c < classes; ++c) {
+      classStart.push_back(written);
+      const std::uint32_t size = fill[c];
+      fill[c] = written;
+      written += size;
+    }
+    for (std::uint32_t k = first; k < end; ++k) members[fill[local[k - first]]++] = placeCorners[k];
+  }
+  classStart.push_back(written);
+  placeClassStart[placeCount] = static_cast<std::uint32_t>(classNormal.size());
+
+  // Places that coincide with each place, itself aside. Distinct quantised
+  // values differ by at least 0.000999999, so a tolerance up to 0.0009 (or
+  // NaN) leaves none; a place coincides with itself when the tolerance is
+  // above 0.
+  auto quantised = [&](std::uint32_t place) {
+    const SpaceKey& key = places.KeyOf(place);
+    return ModelPoint{static_cast<double>(key.k[0]) * kThousandth,
+                      static_cast<double>(key.k[1]) * kThousandth,
+                      static_cast<double>(key.k[2]) * kThousandth};
+  };
+  auto coincide = [&](const ModelPoint& a, const ModelPoint& b) {
+    return std::fabs(a.x - b.x) < tolerance_ && std::fabs(a.y - b.y) < tolerance_ &&
+           std::fabs(a.z - b.z) < tolerance_;
+  };
+  const bool selfCoincides = 0.0 < tolerance_;
+  std::vector<std::uint32_t> nearStart(placeCount + 1, 0);
+  std::vector<std::uint32_t> nearPlaces;
+  if (tolerance_ > 0.0009) {
+    // Cells four tolerances wide (|q| <= 2147484 and the width is above
+    // 0.0036, so cell numbers fit 32 bits; an infinite width gives cell 0).
+    const double width = 4.0 * tolerance_;
+    DenseIndex<SpaceKey> cells(placeCount);
+    std::vector<std::uint32_t> cellOf(placeCount);
+    std::vector<ModelPoint> q(placeCount);
+    for (std::uint32_t p = 0; p < placeCount; ++p) {
+      q[p] = quantised(p);
+      cellOf[p] = cells.Insert(SpaceKey{places.KeyOf(p).bucket,
+                                        {static_cast<std::int32_t>(std::floor(q[p].x / width)),
+                                         static_cast<std::int32_t>(std::floor(q[p].y / width)),
+                                         static_cast<std::int32_t>(std::floor(q[p].z / width))}});
+    }
+    std::vector<std::uint32_t> cellPlaces;
+    const std::vector<std::uint32_t> cellStart = GroupDescending(cellOf, cells.Size(), cellPlaces);
+    for (std::uint32_t p = 0; p < placeCount; ++p) {
+      // A coinciding place lies less than a quarter cell away, so besides
+      // the own cell only the neighbour on the near side of each axis can
+      // hold one (0.3 and 0.7 leave room for rounding).
+      const SpaceKey& own = cells.KeyOf(cellOf[p]);
+      const double v[3] = {q[p].x / width, q[p].y / width, q[p].z / width};
+      std::int32_t from[3], to[3];
+      for (int a = 0; a < 3; ++a) {
+        const double frac = v[a] - std::floor(v[a]);
+        from[a] = own.k[a] - (frac < 0.3 ? 1 : 0);
+        to[a] = own.k[a] + (frac > 0.7 ? 1 : 0);
+      }
+      for (std::int32_t x = from[0]; x <= to[0]; ++x) {
+        for (std::int32_t y = from[1]; y <= to[1]; ++y) {
+          for (std::int32_t z = from[2]; z <= to[2]; ++z) {
+            const std::uint32_t cell = cells.Find(SpaceKey{own.bucket, {x, y, z}});
+            if (cell == kNone) continue;
+            for (std::uint32_t k = cellStart[cell]; k < cellStart[cell + 1]; ++k) {
+              const std::uint32_t other = cellPlaces[k];
+              if (other != p && coincide(q[other], q[p])) nearPlaces.push_back(other);
+            }
+          }
+        }
+      }
+      nearStart[p + 1] = static_cast<std::uint32_t>(nearPlaces.size());
+    }
   }
 
-  // Classes.
-  DenseIndex<ClassKey> classes(cornerCount / 2 + 1);
-  std::vector<std::uint32_t> classOf(cornerCount);
-  for (std::size_t i = 0; i < cornerCount; ++i) {
-    const ModelNormal& n = polygons_[cornerPolygon_[i]].normal;
-    const ClassKey key{cornerBucket_[i],
-                       {steps[i].x, steps[i].y, steps[i].z},
-                       {std::bit_cast<std::uint64_t>(n.x), std::bit_cast<std::uint64_t>(n.y),
-                        std::bit_cast<std::uint64_t>(n.z)}};
-    classOf[i] = classes.Insert(key);
-  }
-  const std::size_t classCount = classes.Size();
-  std::vector<std::uint32_t> members;  // corner ids, grouped by class, newest first
-  const std::vector<std::uint32_t> memberStart = GroupDescending(classOf, classCount, members);
-  // Per class, the first member not yet passed by the walk (members at or
-  // after F's corner id are all done and never join again).
-  std::vector<std::uint32_t> cursor(memberStart.begin(), memberStart.end() - 1);
-
-  // Distinct quantised values differ by at least 0.000999999, so a
-  // tolerance up to 0.0009 (or NaN) lets only equal positions coincide.
-  const bool grid = tolerance_ > 0.0009;
-  const double cellSize = 4.0 * tolerance_;
-  auto cellCoordinate = [&](double q) {
-    return static_cast<std::int32_t>(
-        std::floor(q / cellSize));  // |q| <= 2147484, cellSize > 0.0036
-  };
-  auto classCell = [&](std::uint32_t c) {
-    const ClassKey& key = classes.KeyOf(c);
-    if (!grid) return CellKey{key.bucket, {key.t[0], key.t[1], key.t[2]}};
-    return CellKey{key.bucket,
-                   {cellCoordinate(static_cast<double>(key.t[0]) * kThousandth),
-                    cellCoordinate(static_cast<double>(key.t[1]) * kThousandth),
-                    cellCoordinate(static_cast<double>(key.t[2]) * kThousandth)}};
-  };
-
-  // Cells, each with the list of its classes.
-  DenseIndex<CellKey> cells(classCount / 2 + 1);
-  std::vector<std::uint32_t> cellOf(classCount);
-  for (std::uint32_t c = 0; c < classCount; ++c) cellOf[c] = cells.Insert(classCell(c));
-  std::vector<std::uint32_t> cellClasses;
-  const std::vector<std::uint32_t> cellStart = GroupDescending(cellOf, cells.Size(), cellClasses);
-  // Live classes of a cell are cellClasses[cellStart[k] .. cellEnd[k]);
-  // classes whose members have all been passed are moved out of that range.
-  std::vector<std::uint32_t> cellEnd(cellStart.begin() + 1, cellStart.end());
-
+  // The walk. Per class, `cursor` is the first member not yet passed: members
+  // at or after F's corner are done and never join again. A place's classes
+  // with members left are liveClasses[placeClassStart[p] .. liveEnd[p]).
+  std::vector<std::uint32_t> cursor(classStart.begin(), classStart.end() - 1);
+  std::vector<std::uint32_t> liveClasses(classNormal.size());
+  for (std::uint32_t c = 0; c < liveClasses.size(); ++c) liveClasses[c] = c;
+  std::vector<std::uint32_t> liveEnd(placeClassStart.begin() + 1, placeClassStart.end());
   std::vector<std::uint8_t> done(cornerCount, 0);
   std::vector<std::uint32_t> joined;
-  const std::uint32_t* memberData = members.data();
 
-  auto collect = [&](std::uint32_t cell, std::uint32_t f, const ModelPoint& qf,
-                     const ModelNormal& nf) {
-    std::uint32_t k = cellStart[cell];
-    while (k < cellEnd[cell]) {
-      const std::uint32_t c = cellClasses[k];
+  auto collect = [&](std::uint32_t place, std::uint32_t f, const ModelNormal& nf) {
+    std::uint32_t k = placeClassStart[place];
+    while (k < liveEnd[place]) {
+      const std::uint32_t c = liveClasses[k];
       std::uint32_t m = cursor[c];
-      const std::uint32_t end = memberStart[c + 1];
-      while (m < end && memberData[m] >= f) ++m;
+      const std::uint32_t end = classStart[c + 1];
+      while (m < end && members[m] >= f) ++m;
       cursor[c] = m;
       if (m == end) {  // nothing of this class is left to join
-        cellClasses[k] = cellClasses[--cellEnd[cell]];
+        liveClasses[k] = liveClasses[--liveEnd[place]];
         continue;
       }
       ++k;
-      const ClassKey& key = classes.KeyOf(c);
-      const double qx = static_cast<double>(key.t[0]) * kThousandth;
-      const double qy = static_cast<double>(key.t[1]) * kThousandth;
-      const double qz = static_cast<double>(key.t[2]) * kThousandth;
-      if (!(std::fabs(qx - qf.x) < tolerance_)) continue;
-      if (!(std::fabs(qy - qf.y) < tolerance_)) continue;
-      if (!(std::fabs(qz - qf.z) < tolerance_)) continue;
-      if (angleTest_) {
-        const ModelNormal& n = polygons_[cornerPolygon_[memberData[m]]].normal;
-        if (!(SmootherDot(n, nf) > minDot_)) continue;
-      }
-      joined.insert(joined.end(), memberData + m, memberData + end);
+      if (angleTest_ && !(SmootherDot(classNormal[c], nf) > minDot_)) continue;
+      joined.insert(joined.end(), members.begin() + m, members.begin() + end);
     }
   };
 
   for (std::size_t i = cornerCount; i-- > 0;) {
     if (done[i]) continue;
     const auto f = static_cast<std::uint32_t>(i);
-    const ModelPoint qf{static_cast<double>(steps[i].x) * kThousandth,
-                        static_cast<double>(steps[i].y) * kThousandth,
-                        static_cast<double>(steps[i].z) * kThousandth};
-    const ModelNormal& nf = polygons_[cornerPolygon_[i]].normal;
-
+    const ModelNormal& nf = normalOf(f);
+    const std::uint32_t place = placeOf[i];
     joined.clear();
-    if (!grid) {
-      collect(cellOf[classOf[i]], f, qf, nf);
-    } else {
-      // A coinciding position lies less than a quarter cell away, so besides
-      // F's own cell only the neighbour on the near side of each axis can
-      // hold one (0.3 and 0.7 leave room for rounding).
-      const double q[3] = {qf.x, qf.y, qf.z};
-      std::int32_t from[3], to[3];
-      for (int a = 0; a < 3; ++a) {
-        const double v = q[a] / cellSize;
-        const double frac = v - std::floor(v);
-        from[a] = to[a] = cellCoordinate(q[a]);
-        if (frac < 0.3) --from[a];
-        if (frac > 0.7) ++to[a];
-      }
-      const std::uint32_t bucket = cornerBucket_[i];
-      for (std::int32_t x = from[0]; x <= to[0]; ++x) {
-        for (std::int32_t y = from[1]; y <= to[1]; ++y) {
-          for (std::int32_t z = from[2]; z <= to[2]; ++z) {
-            const std::uint32_t cell = cells.Find(CellKey{bucket, {x, y, z}});
-            if (cell != DenseIndex<CellKey>::kEmpty) collect(cell, f, qf, nf);
-          }
-        }
-      }
+    if (selfCoincides) collect(place, f, nf);
+    for (std::uint32_t k = nearStart[place]; k < nearStart[place + 1]; ++k) {
+      collect(nearPlaces[k], f, nf);
     }
     // Chain order is newest first: sum the joined corners in that order.
     std::sort(joined.begin(), joined.end(), std::greater<>());
     ModelNormal sum = nf;
     for (std::uint32_t e : joined) {
-      const ModelNormal& n = polygons_[cornerPolygon_[e]].normal;
+      const ModelNormal& n = normalOf(e);
       sum.x += n.x;
       sum.y += n.y;
       sum.z += n.z;

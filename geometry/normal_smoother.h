@@ -50,8 +50,11 @@ class NormalSmoother {
   void Reserve(std::size_t polygons, std::size_t corners);
 
   // Appends a polygon of `vertexCount` corners (0 is allowed) copied from
-  // `points`, which must hold that many points.
-  void AddPolygon(int vertexCount, const ModelPoint* points);
+  // `points`, which must hold that many points. `pointIndices`, when given,
+  // names each corner's point (as many entries): corners named alike must
+  // have equal coordinates. The names change no result; they save work.
+  void AddPolygon(int vertexCount, const ModelPoint* points,
+                  const std::uint16_t* pointIndices = nullptr);
 
   // Switches the angle test on with this minimum dot product.
   void SetAngleTest(float minDot);
@@ -78,11 +81,6 @@ class NormalSmoother {
     int vertexCount = 0;
     ModelNormal normal;
   };
-  // Quantised coordinates of a corner: the truncated thousandths, sign kept.
-  struct Quantised {
-    std::int32_t x, y, z;
-  };
-
   void ComputeTolerance();
   void GroupCorners();
 
@@ -91,8 +89,10 @@ class NormalSmoother {
   std::vector<ModelPoint> positions_;
   std::vector<std::uint32_t> cornerPolygon_;
   std::vector<std::uint16_t> cornerBucket_;
+  std::vector<std::int32_t> cornerPoint_;  // the caller's point index, or -1
   std::vector<ModelNormal> cornerNormals_;
 
+  std::int32_t maxPoint_ = -1;  // the largest point index given
   double tolerance_ = 0.001;
   double toleranceFraction_ = 0.001;
   int angleTest_ = 0;

@@ -122,23 +122,28 @@ bool SameBits(const ModelNormal& a, const ModelNormal& b) {
          std::bit_cast<std::uint64_t>(a.z) == std::bit_cast<std::uint64_t>(b.z);
 }
 
-// Counts the corners whose normals differ in any bit from the chain version's.
+// Counts the corners whose normals differ in any bit from the chain version's,
+// with the smoother told the corners' point indices or not.
 int CountDifferences(const Mesh& mesh, float minDot, bool angleTest) {
-  auto smoother = CreateSmoother();
+  std::unique_ptr<NormalSmoother> smoothers[] = {CreateSmoother(), CreateSmoother()};
   ChainSmoother chains;
   for (std::size_t i = 0; i < mesh.polygons.size(); ++i) {
     const std::vector<ModelPoint> corners = mesh.Corners(i);
-    smoother->AddPolygon(static_cast<int>(corners.size()), corners.data());
+    const int count = static_cast<int>(corners.size());
+    smoothers[0]->AddPolygon(count, corners.data());
+    smoothers[1]->AddPolygon(count, corners.data(), mesh.polygons[i].data());
     chains.AddPolygon(corners);
   }
-  if (angleTest) smoother->SetAngleTest(minDot);
-  smoother->ComputeCornerNormals();
   chains.Compute(angleTest, minDot);
   int differences = 0;
-  for (std::size_t i = 0; i < mesh.polygons.size(); ++i) {
-    const ModelNormal* normals = smoother->CornerNormals(static_cast<int>(i));
-    for (std::size_t c = 0; c < mesh.polygons[i].size(); ++c) {
-      if (!SameBits(normals[c], chains.Normals(i)[c])) ++differences;
+  for (auto& smoother : smoothers) {
+    if (angleTest) smoother->SetAngleTest(minDot);
+    smoother->ComputeCornerNormals();
+    for (std::size_t i = 0; i < mesh.polygons.size(); ++i) {
+      const ModelNormal* normals = smoother->CornerNormals(static_cast<int>(i));
+      for (std::size_t c = 0; c < mesh.polygons[i].size(); ++c) {
+        if (!SameBits(normals[c], chains.Normals(i)[c])) ++differences;
+      }
     }
   }
   return differences;
@@ -303,6 +308,16 @@ TEST(NormalSmoother, CoincidenceNeedsTheSameBucketAndQuantisedCloseness) {
   }
 }
 
+// Many polygons without area at one spot, between two real triangles there.
+Mesh Collapsed() {
+  Mesh m;
+  const auto o = m.Add(0.25, 0.5, 0.75);
+  m.polygons.push_back({o, m.Add(1, 0.5, 0.75), m.Add(0.25, 1, 0.75)});
+  for (int i = 0; i < 150; ++i) m.polygons.push_back({o, o, o, o});
+  m.polygons.push_back({o, m.Add(0.25, 1, 0.75), m.Add(1, 0.5, 0.8)});
+  return m;
+}
+
 TEST(NormalSmoother, MatchesThePlainChainScanBitForBit) {
   const float thresholds[] = {0.51f, 0.5055556f, -2.4214387e-08f, 1.0f, 0.9f, -1.0f};
   struct Named {
@@ -316,6 +331,8 @@ TEST(NormalSmoother, MatchesThePlainChainScanBitForBit) {
       {"whole-number grid", test::JitteredGrid(20, 20.0, 0.0, 3)},
       {"sphere", test::Sphere(16, 24, 2.0)},
       {"tiny sphere", test::Sphere(8, 12, 0.2)},
+      {"sphere with crowded poles", test::Sphere(6, 80, 1.0)},
+      {"collapsed", Collapsed()},
       {"clusters", test::ClusteredTriangles(600, 50.0, 0.1, 4)},
       {"dense clusters", test::ClusteredTriangles(600, 5.0, 0.01, 5)},
       {"huge", test::ClusteredTriangles(300, 4e6, 4000, 6)},
@@ -334,7 +351,10 @@ TEST(NormalSmoother, NonFiniteCoordinatesGiveDefinedResults) {
   m.points[7] = {std::nan(""), 1, 1};
   m.points[9] = {-1e300, 1e300, 3e6};
   EXPECT_EQ(CountDifferences(m, 0.51f, true), 0);
-  m.points.push_back({-inf, inf, 0});  // an infinite box: every position coincides
+  Mesh first = test::JitteredGrid(4, 2.0, 0.1, 3);
+  first.points[0].x = std::nan("");                    // the box and so the tolerance become NaN:
+  EXPECT_EQ(CountDifferences(first, 0.51f, true), 0);  // no corner joins another
+  m.points.push_back({-inf, inf, 0});                  // an infinite box: every position coincides
   m.polygons.push_back({static_cast<std::uint16_t>(m.points.size() - 1)});
   EXPECT_EQ(CountDifferences(m, 0.51f, true), 0);
 }
