@@ -35,11 +35,12 @@ double HashTerm(double coordinate) {
   return static_cast<double>(t) * kThousandth;
 }
 
-// Folds v into the hash h (a multiply and the 64-bit finaliser of MurmurHash3).
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-  h = (h ^ v) * 0x9e3779b97f4a7c15ull;
+// The 64-bit finaliser of MurmurHash3.
+std::uint64_t Fmix(std::uint64_t h) {
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
   h ^= h >> 33;
   return h;
 }
@@ -52,20 +53,20 @@ class DenseIndex {
   explicit DenseIndex(std::size_t expected) {
     std::size_t capacity = 16;
     while (capacity < expected * 2) capacity *= 2;
-    slots_.assign(capacity, kEmpty);
+    slots_.assign(capacity, Slot{});
     keys_.reserve(expected);
   }
 
   // The number of `key`, adding it when new.
   std::uint32_t Insert(const Key& key) {
     std::size_t slot = Start(key);
-    while (slots_[slot] != kEmpty) {
-      if (keys_[slots_[slot]] == key) return slots_[slot];
+    while (slots_[slot].number != kEmpty) {
+      if (slots_[slot].key == key) return slots_[slot].number;
       slot = (slot + 1) & (slots_.size() - 1);
     }
     const auto number = static_cast<std::uint32_t>(keys_.size());
     keys_.push_back(key);
-    slots_[slot] = number;
+    slots_[slot] = Slot{key, number};
     if (keys_.size() * 2 > slots_.size()) Grow();
     return number;
   }
@@ -73,8 +74,8 @@ class DenseIndex {
   // The number of `key`, or kEmpty when it was never inserted.
   std::uint32_t Find(const Key& key) const {
     std::size_t slot = Start(key);
-    while (slots_[slot] != kEmpty) {
-      if (keys_[slots_[slot]] == key) return slots_[slot];
+    while (slots_[slot].number != kEmpty) {
+      if (slots_[slot].key == key) return slots_[slot].number;
       slot = (slot + 1) & (slots_.size() - 1);
     }
     return kEmpty;
@@ -86,22 +87,27 @@ class DenseIndex {
   static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
 
  private:
+  struct Slot {
+    Key key{};
+    std::uint32_t number = kEmpty;
+  };
+
   std::size_t Start(const Key& key) const {
     return static_cast<std::size_t>(key.Hash()) & (slots_.size() - 1);
   }
 
   void Grow() {
-    std::vector<std::uint32_t> bigger(slots_.size() * 2, kEmpty);
+    std::vector<Slot> bigger(slots_.size() * 2, Slot{});
     slots_.swap(bigger);
     for (std::uint32_t n = 0; n < keys_.size(); ++n) {
       std::size_t slot = Start(keys_[n]);
-      while (slots_[slot] != kEmpty) slot = (slot + 1) & (slots_.size() - 1);
-      slots_[slot] = n;
+      while (slots_[slot].number != kEmpty) slot = (slot + 1) & (slots_.size() - 1);
+      slots_[slot] = Slot{keys_[n], n};
     }
   }
 
-  std::vector<std::uint32_t> slots_;
-  std::vector<Key> keys_;
+  std::vector<Slot> slots_;
+  std::vector<Key> keys_;  // by number
 };
 
 // A place in one bucket: quantised coordinates, or a cell of the grid that
@@ -111,20 +117,22 @@ struct SpaceKey {
   std::int32_t k[3];
   bool operator==(const SpaceKey&) const = default;
   std::uint64_t Hash() const {
-    std::uint64_t h = bucket;
-    for (std::int32_t v : k) h = Mix(h, static_cast<std::uint32_t>(v));
-    return h;
+    const auto x = static_cast<std::uint32_t>(k[0]), y = static_cast<std::uint32_t>(k[1]),
+               z = static_cast<std::uint32_t>(k[2]);
+    return Fmix((bucket * 0x9e3779b97f4a7c15ull) ^ (x * 0xc2b2ae3d27d4eb4full) ^
+                (((std::uint64_t{y} << 32) | z) * 0x165667b19e3779f9ull));
   }
 };
 
 // The bits of a face normal.
 struct NormalKey {
-  std::uint64_t n[3];
+  std::uint64_t n[3] = {};
+  NormalKey() = default;
   explicit NormalKey(const ModelNormal& v)
       : n{std::bit_cast<std::uint64_t>(v.x), std::bit_cast<std::uint64_t>(v.y),
           std::bit_cast<std::uint64_t>(v.z)} {}
   bool operator==(const NormalKey&) const = default;
-  std::uint64_t Hash() const { return Mix(Mix(Mix(0, n[0]), n[1]), n[2]); }
+  std::uint64_t Hash() const { return Fmix(n[0] ^ Fmix(n[1] ^ Fmix(n[2]))); }
 };
 
 // Lays out `count` items grouped by `groupOf`, each group's items in
@@ -191,37 +199,70 @@ ModelNormal SmootherFaceNormal(int count, const ModelPoint* points) {
   return n;
 }
 
+// The places seen so far: a number for each distinct bucket and quantised
+// position, and for each point index the caller named, its place.
+class NormalSmoother::Places {
+ public:
+  DenseIndex<SpaceKey> index{1024};
+  std::vector<std::uint32_t> ofPoint;  // by point index; kEmpty when not yet seen
+};
+
+NormalSmoother::NormalSmoother() : places_(std::make_unique<Places>()) {}
+NormalSmoother::~NormalSmoother() = default;
+
 void NormalSmoother::Reserve(std::size_t polygons, std::size_t corners) {
   polygons_.reserve(polygons);
-  positions_.reserve(corners);
   cornerPolygon_.reserve(corners);
-  cornerBucket_.reserve(corners);
-  cornerPoint_.reserve(corners);
-  cornerNormals_.reserve(corners);
+  cornerPlace_.reserve(corners);
+  // Places number at most the corners, and with point indices given at most
+  // the points (at most 65,536).
+  if (places_->index.Size() == 0) {
+    places_->index = DenseIndex<SpaceKey>(std::min<std::size_t>(corners, std::size_t{1} << 16));
+  }
 }
 
 void NormalSmoother::AddPolygon(int vertexCount, const ModelPoint* points,
                                 const std::uint16_t* pointIndices) {
   const int count = std::max(vertexCount, 0);
   // Corner numbers are 32-bit; a model beyond that could not be held anyway.
-  if (positions_.size() + static_cast<std::size_t>(count) >=
+  if (cornerPolygon_.size() + static_cast<std::size_t>(count) >=
       std::numeric_limits<std::uint32_t>::max()) {
     throw std::bad_alloc();
   }
   Polygon polygon;
-  polygon.firstCorner = positions_.size();
+  polygon.firstCorner = static_cast<std::uint32_t>(cornerPolygon_.size());
   polygon.vertexCount = count;
   polygon.normal = SmootherFaceNormal(count, points);
   const auto index = static_cast<std::uint32_t>(polygons_.size());
   polygons_.push_back(polygon);
+  if (pointIndices && places_->ofPoint.empty()) {
+    places_->ofPoint.assign(std::size_t{1} << 16, DenseIndex<SpaceKey>::kEmpty);
+  }
   for (int i = 0; i < count; ++i) {
     const ModelPoint& p = points[i];
-    positions_.push_back(p);
+    // The box starts from the first corner there is, which need not belong
+    // to the first polygon (a polygon may have no corners).
+    if (!anyCorner_) {
+      anyCorner_ = true;
+      low_ = high_ = p;
+    }
+    if (p.x < low_.x) low_.x = p.x;
+    if (p.x > high_.x) high_.x = p.x;
+    if (p.y < low_.y) low_.y = p.y;
+    if (p.y > high_.y) high_.y = p.y;
+    if (p.z < low_.z) low_.z = p.z;
+    if (p.z > high_.z) high_.z = p.z;
+
+    std::uint32_t* known = pointIndices ? &places_->ofPoint[pointIndices[i]] : nullptr;
+    std::uint32_t place = known ? *known : DenseIndex<SpaceKey>::kEmpty;
+    if (place == DenseIndex<SpaceKey>::kEmpty) {
+      place = places_->index.Insert(
+          SpaceKey{static_cast<std::uint32_t>(CornerBucket(p.x, p.y, p.z)),
+                   {QuantiseSignedSteps(p.x), QuantiseSignedSteps(p.y), QuantiseSignedSteps(p.z)}});
+      if (known) *known = place;
+    }
     cornerPolygon_.push_back(index);
-    cornerBucket_.push_back(static_cast<std::uint16_t>(CornerBucket(p.x, p.y, p.z)));
-    cornerPoint_.push_back(pointIndices ? pointIndices[i] : -1);
-    if (pointIndices && pointIndices[i] > maxPoint_) maxPoint_ = pointIndices[i];
-    cornerNormals_.push_back(ModelNormal{});  // zero until computed
+    cornerPlace_.push_back(place);
   }
 }
 
@@ -232,33 +273,26 @@ void NormalSmoother::SetAngleTest(float minDot) {
 
 void NormalSmoother::ComputeCornerNormals() {
   // With no corner at all there is no box to measure; the tolerance stays.
-  if (positions_.empty()) return;
+  if (!anyCorner_) return;
   ComputeTolerance();
   GroupCorners();
 }
 
+ModelNormal NormalSmoother::CornerNormal(int polygon, int corner) const {
+  if (cornerGroup_.empty()) return ModelNormal{};
+  return groupNormals_[cornerGroup_[polygons_[polygon].firstCorner + corner]];
+}
+
 std::vector<int> NormalSmoother::BucketSizes() const {
   std::vector<int> sizes(kSmootherBucketCount, 0);
-  for (std::uint16_t b : cornerBucket_) ++sizes[b];
+  for (std::uint32_t place : cornerPlace_) ++sizes[places_->index.KeyOf(place).bucket];
   return sizes;
 }
 
 void NormalSmoother::ComputeTolerance() {
-  // The box starts from the first corner there is, which need not belong to
-  // the first polygon (a polygon may have no corners).
-  ModelPoint low = positions_.front();
-  ModelPoint high = low;
-  for (const ModelPoint& p : positions_) {
-    if (p.x < low.x) low.x = p.x;
-    if (p.x > high.x) high.x = p.x;
-    if (p.y < low.y) low.y = p.y;
-    if (p.y > high.y) high.y = p.y;
-    if (p.z < low.z) low.z = p.z;
-    if (p.z > high.z) high.z = p.z;
-  }
-  double extent = std::fabs(high.x - low.x);
-  const double dy = std::fabs(high.y - low.y);
-  const double dz = std::fabs(high.z - low.z);
+  double extent = std::fabs(high_.x - low_.x);
+  const double dy = std::fabs(high_.y - low_.y);
+  const double dz = std::fabs(high_.z - low_.z);
   if (dy > extent) extent = dy;
   if (dz > extent) extent = dz;
   tolerance_ = toleranceFraction_ * extent;
@@ -276,36 +310,20 @@ void NormalSmoother::ComputeTolerance() {
 // quantised position) and within a place into classes of equal face normal,
 // whose members pass or fail the angle test together. Which places coincide
 // is found once per place: only a place itself when the tolerance is below
-// the quantisation step, else the places in neighbouring cells of a grid four
-// tolerances wide. Collected corners are summed in chain order, so every
-// result is the one the chain scan gives.
+// the quantisation step, else the places of the same bucket in neighbouring
+// cells of a grid 16 tolerances wide. Collected corners are summed in chain
+// order, so every result is the one the chain scan gives.
 void NormalSmoother::GroupCorners() {
-  const std::size_t cornerCount = positions_.size();
-  constexpr std::uint32_t kNone = DenseIndex<SpaceKey>::kEmpty;
+  const std::size_t cornerCount = cornerPolygon_.size();
+  const DenseIndex<SpaceKey>& places = places_->index;
+  const std::size_t placeCount = places.Size();
   auto normalOf = [&](std::uint32_t corner) -> const ModelNormal& {
     return polygons_[cornerPolygon_[corner]].normal;
   };
 
-  // Places, found once per point when the caller named the points.
-  DenseIndex<SpaceKey> places(maxPoint_ >= 0 ? std::min<std::size_t>(cornerCount, maxPoint_ + 1)
-                                             : cornerCount);
-  std::vector<std::uint32_t> placeOf(cornerCount);
-  std::vector<std::uint32_t> placeOfPoint(static_cast<std::size_t>(maxPoint_ + 1), kNone);
-  for (std::size_t i = 0; i < cornerCount; ++i) {
-    std::uint32_t* known = cornerPoint_[i] >= 0 ? &placeOfPoint[cornerPoint_[i]] : nullptr;
-    if (known && *known != kNone) {
-      placeOf[i] = *known;
-      continue;
-    }
-    const ModelPoint& p = positions_[i];
-    placeOf[i] = places.Insert(
-        SpaceKey{cornerBucket_[i],
-                 {QuantiseSignedSteps(p.x), QuantiseSignedSteps(p.y), QuantiseSignedSteps(p.z)}});
-    if (known) *known = placeOf[i];
-  }
-  const std::size_t placeCount = places.Size();
   std::vector<std::uint32_t> placeCorners;  // newest first within each place
-  const std::vector<std::uint32_t> placeStart = GroupDescending(placeOf, placeCount, placeCorners);
+  const std::vector<std::uint32_t> placeStart =
+      GroupDescending(cornerPlace_, placeCount, placeCorners);
 
   // Classes: the corners of a place split by face normal, members newest
   // first. A place's classes are numbered consecutively.
@@ -313,8 +331,8 @@ void NormalSmoother::GroupCorners() {
   std::vector<std::uint32_t> classStart;
   std::vector<ModelNormal> classNormal;
   std::vector<std::uint32_t> placeClassStart(placeCount + 1);
-  classStart.reserve(cornerCount + 1);
-  classNormal.reserve(cornerCount);
+  classStart.reserve(placeCount + 1);
+  classNormal.reserve(placeCount);
   std::vector<std::uint32_t> local;  // class of each corner of the place
   std::vector<std::uint32_t> fill;
   std::uint32_t written = 0;
@@ -358,67 +376,16 @@ void NormalSmoother::GroupCorners() {
   }
   classStart.push_back(written);
   placeClassStart[placeCount] = static_cast<std::uint32_t>(classNormal.size());
+  std::vector<std::uint32_t>().swap(placeCorners);
 
   // Places that coincide with each place, itself aside. Distinct quantised
   // values differ by at least 0.000999999, so a tolerance up to 0.0009 (or
   // NaN) leaves none; a place coincides with itself when the tolerance is
   // above 0.
-  auto quantised = [&](std::uint32_t place) {
-    const SpaceKey& key = places.KeyOf(place);
-    return ModelPoint{static_cast<double>(key.k[0]) * kThousandth,
-                      static_cast<double>(key.k[1]) * kThousandth,
-                      static_cast<double>(key.k[2]) * kThousandth};
-  };
-  auto coincide = [&](const ModelPoint& a, const ModelPoint& b) {
-    return std::fabs(a.x - b.x) < tolerance_ && std::fabs(a.y - b.y) < tolerance_ &&
-           std::fabs(a.z - b.z) < tolerance_;
-  };
   const bool selfCoincides = 0.0 < tolerance_;
   std::vector<std::uint32_t> nearStart(placeCount + 1, 0);
   std::vector<std::uint32_t> nearPlaces;
-  if (tolerance_ > 0.0009) {
-    // Cells four tolerances wide (|q| <= 2147484 and the width is above
-    // 0.0036, so cell numbers fit 32 bits; an infinite width gives cell 0).
-    const double width = 4.0 * tolerance_;
-    DenseIndex<SpaceKey> cells(placeCount);
-    std::vector<std::uint32_t> cellOf(placeCount);
-    std::vector<ModelPoint> q(placeCount);
-    for (std::uint32_t p = 0; p < placeCount; ++p) {
-      q[p] = quantised(p);
-      cellOf[p] = cells.Insert(SpaceKey{places.KeyOf(p).bucket,
-                                        {static_cast<std::int32_t>(std::floor(q[p].x / width)),
-                                         static_cast<std::int32_t>(std::floor(q[p].y / width)),
-                                         static_cast<std::int32_t>(std::floor(q[p].z / width))}});
-    }
-    std::vector<std::uint32_t> cellPlaces;
-    const std::vector<std::uint32_t> cellStart = GroupDescending(cellOf, cells.Size(), cellPlaces);
-    for (std::uint32_t p = 0; p < placeCount; ++p) {
-      // A coinciding place lies less than a quarter cell away, so besides
-      // the own cell only the neighbour on the near side of each axis can
-      // hold one (0.3 and 0.7 leave room for rounding).
-      const SpaceKey& own = cells.KeyOf(cellOf[p]);
-      const double v[3] = {q[p].x / width, q[p].y / width, q[p].z / width};
-      std::int32_t from[3], to[3];
-      for (int a = 0; a < 3; ++a) {
-        const double frac = v[a] - std::floor(v[a]);
-        from[a] = own.k[a] - (frac < 0.3 ? 1 : 0);
-        to[a] = own.k[a] + (frac > 0.7 ? 1 : 0);
-      }
-      for (std::int32_t x = from[0]; x <= to[0]; ++x) {
-        for (std::int32_t y = from[1]; y <= to[1]; ++y) {
-          for (std::int32_t z = from[2]; z <= to[2]; ++z) {
-            const std::uint32_t cell = cells.Find(SpaceKey{own.bucket, {x, y, z}});
-            if (cell == kNone) continue;
-            for (std::uint32_t k = cellStart[cell]; k < cellStart[cell + 1]; ++k) {
-              const std::uint32_t other = cellPlaces[k];
-              if (other != p && coincide(q[other], q[p])) nearPlaces.push_back(other);
-            }
-          }
-        }
-      }
-      nearStart[p + 1] = static_cast<std::uint32_t>(nearPlaces.size());
-    }
-  }
+  if (tolerance_ > 0.0009) FindNearPlaces(nearStart, nearPlaces);
 
   // The walk. Per class, `cursor` is the first member not yet passed: members
   // at or after F's corner are done and never join again. A place's classes
@@ -427,7 +394,9 @@ void NormalSmoother::GroupCorners() {
   std::vector<std::uint32_t> liveClasses(classNormal.size());
   for (std::uint32_t c = 0; c < liveClasses.size(); ++c) liveClasses[c] = c;
   std::vector<std::uint32_t> liveEnd(placeClassStart.begin() + 1, placeClassStart.end());
-  std::vector<std::uint8_t> done(cornerCount, 0);
+  constexpr std::uint32_t kNotDone = std::numeric_limits<std::uint32_t>::max();
+  cornerGroup_.assign(cornerCount, kNotDone);
+  groupNormals_.clear();
   std::vector<std::uint32_t> joined;
 
   auto collect = [&](std::uint32_t place, std::uint32_t f, const ModelNormal& nf) {
@@ -449,10 +418,10 @@ void NormalSmoother::GroupCorners() {
   };
 
   for (std::size_t i = cornerCount; i-- > 0;) {
-    if (done[i]) continue;
+    if (cornerGroup_[i] != kNotDone) continue;
     const auto f = static_cast<std::uint32_t>(i);
     const ModelNormal& nf = normalOf(f);
-    const std::uint32_t place = placeOf[i];
+    const std::uint32_t place = cornerPlace_[i];
     joined.clear();
     if (selfCoincides) collect(place, f, nf);
     for (std::uint32_t k = nearStart[place]; k < nearStart[place + 1]; ++k) {
@@ -468,12 +437,97 @@ void NormalSmoother::GroupCorners() {
       sum.z += n.z;
     }
     NormaliseSmootherVector(sum);
-    cornerNormals_[i] = sum;
-    done[i] = 1;
-    for (std::uint32_t e : joined) {
-      cornerNormals_[e] = sum;
-      done[e] = 1;
+    const auto group = static_cast<std::uint32_t>(groupNormals_.size());
+    groupNormals_.push_back(sum);
+    cornerGroup_[i] = group;
+    for (std::uint32_t e : joined) cornerGroup_[e] = group;
+  }
+}
+
+// For every place, lists the other places of its bucket that coincide with
+// it (nearPlaces[nearStart[p] .. nearStart[p + 1])). Places are sorted into
+// a grid of cells 16 tolerances wide over the box of the quantised positions,
+// at most 64 cells an axis (with a tolerance from that box there are at most
+// 63); positions beyond the last cell count in it, which only brings more
+// candidates. A coinciding place lies less than 1/16 cell away, so besides
+// the own cell only the neighbour on the near side of each axis can hold one.
+// Needs a tolerance above 0.0009.
+void NormalSmoother::FindNearPlaces(std::vector<std::uint32_t>& nearStart,
+                                    std::vector<std::uint32_t>& nearPlaces) const {
+  const DenseIndex<SpaceKey>& places = places_->index;
+  const std::size_t placeCount = places.Size();
+  auto quantised = [&](std::uint32_t place, int axis) {
+    return static_cast<double>(places.KeyOf(place).k[axis]) * kThousandth;
+  };
+  const double width = 16.0 * tolerance_;
+  // The rounding of (q - low) / width stays below 1e-7 cells: |q| <= 2147484
+  // and width > 0.0144.
+  constexpr double kNearEdge = 1.0 / 16 + 1e-6;
+  constexpr std::int64_t kMaxCells = 64;
+  double low[3], high[3];
+  std::int64_t cells[3];
+  for (int a = 0; a < 3; ++a) {
+    low[a] = high[a] = quantised(0, a);
+    for (std::uint32_t p = 1; p < placeCount; ++p) {
+      low[a] = std::min(low[a], quantised(p, a));
+      high[a] = std::max(high[a], quantised(p, a));
     }
+    const double span = std::floor((high[a] - low[a]) / width);  // 0 for an infinite width
+    cells[a] = span < kMaxCells - 1 ? static_cast<std::int64_t>(span) + 1 : kMaxCells;
+  }
+  auto clampCell = [&](std::int64_t c, int a) {
+    return std::clamp<std::int64_t>(c, 0, cells[a] - 1);
+  };
+  auto cellIndex = [&](const std::int64_t c[3]) {
+    return static_cast<std::uint32_t>((c[2] * cells[1] + c[1]) * cells[0] + c[0]);
+  };
+
+  std::vector<std::uint32_t> cellOf(placeCount);
+  std::vector<double> position(placeCount * 3);  // (q - low) / width, by place and axis
+  for (std::uint32_t p = 0; p < placeCount; ++p) {
+    std::int64_t c[3];
+    for (int a = 0; a < 3; ++a) {
+      const double v = (quantised(p, a) - low[a]) / width;
+      position[p * 3 + a] = v;
+      c[a] = clampCell(static_cast<std::int64_t>(std::floor(v)), a);
+    }
+    cellOf[p] = cellIndex(c);
+  }
+  std::vector<std::uint32_t> cellPlaces;
+  const std::vector<std::uint32_t> cellStart =
+      GroupDescending(cellOf, static_cast<std::size_t>(cells[0] * cells[1] * cells[2]), cellPlaces);
+  std::vector<std::uint32_t> cellBuckets(placeCount);  // beside cellPlaces, read first
+  for (std::size_t k = 0; k < placeCount; ++k) cellBuckets[k] = places.KeyOf(cellPlaces[k]).bucket;
+
+  for (std::uint32_t p = 0; p < placeCount; ++p) {
+    const SpaceKey& key = places.KeyOf(p);
+    std::int64_t from[3], to[3];
+    for (int a = 0; a < 3; ++a) {
+      const double v = position[p * 3 + a];
+      const double frac = v - std::floor(v);
+      const auto c = static_cast<std::int64_t>(std::floor(v));
+      from[a] = clampCell(frac < kNearEdge ? c - 1 : c, a);
+      to[a] = clampCell(frac > 1.0 - kNearEdge ? c + 1 : c, a);
+    }
+    std::int64_t c[3];
+    for (c[2] = from[2]; c[2] <= to[2]; ++c[2]) {
+      for (c[1] = from[1]; c[1] <= to[1]; ++c[1]) {
+        for (c[0] = from[0]; c[0] <= to[0]; ++c[0]) {
+          const std::uint32_t cell = cellIndex(c);
+          for (std::uint32_t k = cellStart[cell]; k < cellStart[cell + 1]; ++k) {
+            if (cellBuckets[k] != key.bucket) continue;
+            const std::uint32_t other = cellPlaces[k];
+            if (other == p) continue;
+            bool coincide = true;
+            for (int a = 0; a < 3 && coincide; ++a) {
+              coincide = std::fabs(quantised(other, a) - quantised(p, a)) < tolerance_;
+            }
+            if (coincide) nearPlaces.push_back(other);
+          }
+        }
+      }
+    }
+    nearStart[p + 1] = static_cast<std::uint32_t>(nearPlaces.size());
   }
 }
 

@@ -39,20 +39,22 @@ ModelNormal SmootherFaceNormal(int count, const ModelPoint* points);
 // other (after quantisation) are the same point; their faces' normals are
 // averaged when each one's dot product with the group's first face normal is
 // above the minimum set by SetAngleTest. Not copyable; all storage is owned.
-// Throws std::bad_alloc when memory runs out (nothing leaks).
+// Throws std::bad_alloc when memory runs out (nothing leaks). Safe on any
+// coordinates, NaN and infinities included.
 class NormalSmoother {
  public:
-  NormalSmoother() = default;
+  NormalSmoother();
+  ~NormalSmoother();
   NormalSmoother(const NormalSmoother&) = delete;
   NormalSmoother& operator=(const NormalSmoother&) = delete;
 
   // Reserves room for this many polygons and corners (an optimisation only).
   void Reserve(std::size_t polygons, std::size_t corners);
 
-  // Appends a polygon of `vertexCount` corners (0 is allowed) copied from
-  // `points`, which must hold that many points. `pointIndices`, when given,
-  // names each corner's point (as many entries): corners named alike must
-  // have equal coordinates. The names change no result; they save work.
+  // Appends a polygon of `vertexCount` corners (0 is allowed) at `points`,
+  // which must hold that many points. `pointIndices`, when given, names each
+  // corner's point (as many entries): corners named alike must have equal
+  // coordinates. The names change no result; they save work.
   void AddPolygon(int vertexCount, const ModelPoint* points,
                   const std::uint16_t* pointIndices = nullptr);
 
@@ -67,32 +69,39 @@ class NormalSmoother {
   int PolygonCount() const { return static_cast<int>(polygons_.size()); }
   int VertexCount(int polygon) const { return polygons_[polygon].vertexCount; }
   const ModelNormal& FaceNormal(int polygon) const { return polygons_[polygon].normal; }
-  // The polygon's corner normals, VertexCount(polygon) of them, in corner order.
-  const ModelNormal* CornerNormals(int polygon) const {
-    return cornerNormals_.data() + polygons_[polygon].firstCorner;
-  }
+  // The normal of a corner (0 <= corner < VertexCount(polygon)); zero until
+  // ComputeCornerNormals has run.
+  ModelNormal CornerNormal(int polygon, int corner) const;
   double Tolerance() const { return tolerance_; }
   // How many corners each bucket holds (chain lengths).
   std::vector<int> BucketSizes() const;
 
  private:
   struct Polygon {
-    std::size_t firstCorner = 0;
+    std::uint32_t firstCorner = 0;
     int vertexCount = 0;
     ModelNormal normal;
   };
+  class Places;
+
   void ComputeTolerance();
   void GroupCorners();
+  void FindNearPlaces(std::vector<std::uint32_t>& nearStart,
+                      std::vector<std::uint32_t>& nearPlaces) const;
 
   std::vector<Polygon> polygons_;
-  // Per corner, in the order added (corner id):
-  std::vector<ModelPoint> positions_;
+  // Per corner, in the order added (corner id): its polygon and its place
+  // (bucket and quantised position).
   std::vector<std::uint32_t> cornerPolygon_;
-  std::vector<std::uint16_t> cornerBucket_;
-  std::vector<std::int32_t> cornerPoint_;  // the caller's point index, or -1
-  std::vector<ModelNormal> cornerNormals_;
+  std::vector<std::uint32_t> cornerPlace_;
+  std::unique_ptr<Places> places_;
+  // The box of all corners, grown as they are added.
+  bool anyCorner_ = false;
+  ModelPoint low_, high_;
+  // Results: per corner, the index of its group's normal.
+  std::vector<std::uint32_t> cornerGroup_;
+  std::vector<ModelNormal> groupNormals_;
 
-  std::int32_t maxPoint_ = -1;  // the largest point index given
   double tolerance_ = 0.001;
   double toleranceFraction_ = 0.001;
   int angleTest_ = 0;

@@ -2,6 +2,7 @@
 #include "geometry/normals.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "geometry/normal_smoother.h"
@@ -46,7 +47,7 @@ void RebuildCornerNormals(ModelStore& model, float threshold) {
   for (std::size_t i = 0; i < polygonCount; ++i) {
     const int count = smoother->VertexCount(static_cast<int>(i));
     fresh[i] = std::make_unique<ModelNormal[]>(static_cast<std::size_t>(count));
-    std::copy_n(smoother->CornerNormals(static_cast<int>(i)), count, fresh[i].get());
+    for (int c = 0; c < count; ++c) fresh[i][c] = smoother->CornerNormal(static_cast<int>(i), c);
   }
   for (std::size_t i = 0; i < polygonCount; ++i) {
     model.polygons[i].cornerNormals = std::move(fresh[i]);

@@ -140,9 +140,9 @@ int CountDifferences(const Mesh& mesh, float minDot, bool angleTest) {
     if (angleTest) smoother->SetAngleTest(minDot);
     smoother->ComputeCornerNormals();
     for (std::size_t i = 0; i < mesh.polygons.size(); ++i) {
-      const ModelNormal* normals = smoother->CornerNormals(static_cast<int>(i));
       for (std::size_t c = 0; c < mesh.polygons[i].size(); ++c) {
-        if (!SameBits(normals[c], chains.Normals(i)[c])) ++differences;
+        const ModelNormal n = smoother->CornerNormal(static_cast<int>(i), static_cast<int>(c));
+        if (!SameBits(n, chains.Normals(i)[c])) ++differences;
       }
     }
   }
@@ -237,7 +237,7 @@ TEST(NormalSmoother, ToleranceComesFromTheBoxOfAllCorners) {
   EXPECT_DOUBLE_EQ(smoother->Tolerance(), 0.01);  // largest extent 10, on x
   EXPECT_EQ(smoother->VertexCount(0), 0);
   const ModelNormal& n = smoother->FaceNormal(1);
-  for (int c = 0; c < 3; ++c) EXPECT_TRUE(SameBits(smoother->CornerNormals(1)[c], n));
+  for (int c = 0; c < 3; ++c) EXPECT_TRUE(SameBits(smoother->CornerNormal(1, c), n));
 }
 
 // A thin triangle with a corner at the origin whose normal is turned by
@@ -260,7 +260,7 @@ TEST(NormalSmoother, GroupsAgainstTheChainsFirstCornerInChainOrder) {
       sum = {sum.x + s->FaceNormal(p).x, sum.y + s->FaceNormal(p).y, sum.z + s->FaceNormal(p).z};
     }
     NormaliseSmootherVector(sum);
-    for (int p = 0; p < 3; ++p) EXPECT_TRUE(SameBits(s->CornerNormals(p)[0], sum)) << p;
+    for (int p = 0; p < 3; ++p) EXPECT_TRUE(SameBits(s->CornerNormal(p, 0), sum)) << p;
   }
   // Added M (0), L (+40), K (-40): the chain lists K, L, M. K and M group
   // first; then L seeds a group that M, already done, joins again.
@@ -276,10 +276,10 @@ TEST(NormalSmoother, GroupsAgainstTheChainsFirstCornerInChainOrder) {
       return n;
     };
     const int k = 2, l = 1, mm = 0;
-    EXPECT_TRUE(SameBits(s->CornerNormals(k)[0], normalisedSum(k, mm)));
-    EXPECT_TRUE(SameBits(s->CornerNormals(l)[0], normalisedSum(l, mm)));
-    EXPECT_TRUE(SameBits(s->CornerNormals(mm)[0], normalisedSum(l, mm)));
-    EXPECT_FALSE(SameBits(s->CornerNormals(k)[0], s->CornerNormals(mm)[0]));
+    EXPECT_TRUE(SameBits(s->CornerNormal(k, 0), normalisedSum(k, mm)));
+    EXPECT_TRUE(SameBits(s->CornerNormal(l, 0), normalisedSum(l, mm)));
+    EXPECT_TRUE(SameBits(s->CornerNormal(mm, 0), normalisedSum(l, mm)));
+    EXPECT_FALSE(SameBits(s->CornerNormal(k, 0), s->CornerNormal(mm, 0)));
   }
 }
 
@@ -303,7 +303,7 @@ TEST(NormalSmoother, CoincidenceNeedsTheSameBucketAndQuantisedCloseness) {
                   {m.Add(c.bx, 0, 0), m.Add(c.bx + 0.26, 0, -0.15), m.Add(c.bx, 0.3, 0)},
                   {m.Add(0, c.extent, 0)}};
     auto s = Smooth(m, 0.5f);
-    EXPECT_EQ(SameBits(s->CornerNormals(0)[0], s->CornerNormals(1)[0]), c.smoothed)
+    EXPECT_EQ(SameBits(s->CornerNormal(0, 0), s->CornerNormal(1, 0)), c.smoothed)
         << c.ax << " " << c.bx << " tolerance " << s->Tolerance();
   }
 }
