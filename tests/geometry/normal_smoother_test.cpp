@@ -197,7 +197,7 @@ TEST(CornerBucket, StaysInRangeForHugeAndNonFiniteCoordinates) {
   const double inf = std::numeric_limits<double>::infinity();
   for (double v : {1e300, -1e300, inf, -inf, std::nan(""), 2147483.647, 2147483.648, 5e9}) {
     for (int axis = 0; axis < 3; ++axis) {
-      const int b = CornerBucket(axis == 0 ? v : 1.5, axis == 1 ? v : 1.5, axis == 2 ? v : v);
+      const int b = CornerBucket(axis == 0 ? v : 1.5, axis == 1 ? v : 1.5, axis == 2 ? v : 1.5);
       EXPECT_GE(b, 0) << v;
       EXPECT_LT(b, 1000) << v;
     }
@@ -344,19 +344,25 @@ TEST(NormalSmoother, MatchesThePlainChainScanBitForBit) {
   }
 }
 
-TEST(NormalSmoother, NonFiniteCoordinatesGiveDefinedResults) {
+TEST(NormalSmoother, HugeAndNonFiniteCoordinatesGiveDefinedResults) {
   const double inf = std::numeric_limits<double>::infinity();
-  Mesh m = test::JitteredGrid(4, 2.0, 0.0, 1);
-  m.points[3] = {inf, 0, 0};
-  m.points[7] = {std::nan(""), 1, 1};
-  m.points[9] = {-1e300, 1e300, 3e6};
-  EXPECT_EQ(CountDifferences(m, 0.51f, true), 0);
-  Mesh first = test::JitteredGrid(4, 2.0, 0.1, 3);
-  first.points[0].x = std::nan("");                    // the box and so the tolerance become NaN:
-  EXPECT_EQ(CountDifferences(first, 0.51f, true), 0);  // no corner joins another
-  m.points.push_back({-inf, inf, 0});                  // an infinite box: every position coincides
-  m.polygons.push_back({static_cast<std::uint16_t>(m.points.size() - 1)});
-  EXPECT_EQ(CountDifferences(m, 0.51f, true), 0);
+  const double nan = std::nan("");
+  struct Case {
+    const char* what;
+    int point;
+    ModelPoint at;
+  };
+  const Case cases[] = {
+      {"huge: clamped quantisation, tolerance 1e297", 9, {-1e300, 1e300, 3e6}},
+      {"infinite: tolerance infinite, every place coincides", 3, {inf, 0, -inf}},
+      {"NaN after the first corner", 7, {nan, 1, 1}},
+      {"NaN first: tolerance NaN, nothing coincides", 0, {nan, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Mesh m = test::JitteredGrid(4, 2.0, 0.1, 3);
+    m.points[c.point] = c.at;
+    for (float t : {0.51f, -1.0f}) EXPECT_EQ(CountDifferences(m, t, true), 0) << c.what << " " << t;
+  }
 }
 
 }  // namespace
