@@ -46,7 +46,9 @@ std::uint64_t Fmix(std::uint64_t h) {
 }
 
 // An open-addressing index from keys to dense numbers 0, 1, 2, ... in the
-// order of first insertion. Key needs operator== and a Hash() member.
+// order of first insertion. Key needs operator== and a Hash() member. A slot
+// holds 32 bits of the hash beside the number, so that probing touches only
+// the slots (8 bytes each) until a likely match.
 template <typename Key>
 class DenseIndex {
  public:
@@ -59,26 +61,18 @@ class DenseIndex {
 
   // The number of `key`, adding it when new.
   std::uint32_t Insert(const Key& key) {
-    std::size_t slot = Start(key);
+    const std::uint64_t hash = key.Hash();
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    std::size_t slot = static_cast<std::size_t>(hash) & (slots_.size() - 1);
     while (slots_[slot].number != kEmpty) {
-      if (slots_[slot].key == key) return slots_[slot].number;
+      if (slots_[slot].tag == tag && keys_[slots_[slot].number] == key) return slots_[slot].number;
       slot = (slot + 1) & (slots_.size() - 1);
     }
     const auto number = static_cast<std::uint32_t>(keys_.size());
     keys_.push_back(key);
-    slots_[slot] = Slot{key, number};
+    slots_[slot] = Slot{tag, number};
     if (keys_.size() * 2 > slots_.size()) Grow();
     return number;
-  }
-
-  // The number of `key`, or kEmpty when it was never inserted.
-  std::uint32_t Find(const Key& key) const {
-    std::size_t slot = Start(key);
-    while (slots_[slot].number != kEmpty) {
-      if (slots_[slot].key == key) return slots_[slot].number;
-      slot = (slot + 1) & (slots_.size() - 1);
-    }
-    return kEmpty;
   }
 
   std::size_t Size() const { return keys_.size(); }
@@ -88,21 +82,18 @@ class DenseIndex {
 
  private:
   struct Slot {
-    Key key{};
+    std::uint32_t tag = 0;
     std::uint32_t number = kEmpty;
   };
-
-  std::size_t Start(const Key& key) const {
-    return static_cast<std::size_t>(key.Hash()) & (slots_.size() - 1);
-  }
 
   void Grow() {
     std::vector<Slot> bigger(slots_.size() * 2, Slot{});
     slots_.swap(bigger);
     for (std::uint32_t n = 0; n < keys_.size(); ++n) {
-      std::size_t slot = Start(keys_[n]);
+      const std::uint64_t hash = keys_[n].Hash();
+      std::size_t slot = static_cast<std::size_t>(hash) & (slots_.size() - 1);
       while (slots_[slot].number != kEmpty) slot = (slot + 1) & (slots_.size() - 1);
-      slots_[slot] = Slot{keys_[n], n};
+      slots_[slot] = Slot{static_cast<std::uint32_t>(hash >> 32), n};
     }
   }
 
