@@ -1,5 +1,4 @@
-// Corner normal rebuilds on generated models: a 254 x 254 quadrilateral grid
-// laid out three ways, and an object of 65,535 triangles.
+// Benchmarks of the corner normal rebuild on a 254 x 254 grid and 65,535 triangles.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

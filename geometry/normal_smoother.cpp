@@ -1,5 +1,4 @@
-// The normal smoother: hashing of corner positions, the tolerance, and the
-// grouping of coinciding corners into averaged normals.
+// The normal smoother: corner hashing, the tolerance, and grouping into averaged normals.
 #include "geometry/normal_smoother.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// The normal smoother: corner normals that average the face normals of
-// neighbouring polygons whose normals agree by more than a threshold.
+// The normal smoother: corner normals averaged over faces that meet at an angle below a limit.
 #pragma once
 
 #include <cstdint>
@@ -30,13 +29,14 @@ float SmootherDot(const ModelNormal& a, const ModelNormal& b);
 void NormaliseSmootherVector(ModelNormal& v);
 
 // The smoother's unit face normal of a polygon: a Newell sum over its corners,
-// normalised; zero for fewer than 3 corners or a polygon without area.
+// normalised, pointing against the right-hand rule of the corner order; zero
+// for fewer than 3 corners or a polygon without area.
 // Needs `count` points at `points`.
 ModelNormal SmootherFaceNormal(int count, const ModelPoint* points);
 
-// Collects polygons, then computes one normal per corner. Corners of different
-// polygons that fall into the same bucket and lie within `tolerance` of each
-// other (after quantisation) are the same point; their faces' normals are
+// Collects polygons, then computes one normal per corner. Corners that fall
+// into the same bucket and lie within `tolerance` of each other (after
+// quantisation) are the same point; their faces' normals are
 // averaged when each one's dot product with the group's first face normal is
 // above the minimum set by SetAngleTest. Not copyable; all storage is owned.
 // Throws std::bad_alloc when memory runs out (nothing leaks). Safe on any

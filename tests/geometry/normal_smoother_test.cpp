@@ -1,5 +1,4 @@
-// The normal smoother: bucket hash, tolerance, grouping order, and a bit-for-bit
-// comparison with a plain chain-scanning version on generated meshes.
+// Tests of the normal smoother, checked bit for bit against a plain chain scan.
 #include "geometry/normal_smoother.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
-// Corner normals of the model store: smoothing by edge angle, degenerate
-// polygons, and a rebuild that runs out of memory.
+// Tests of the corner normal rebuild: edge angles, degenerate polygons, out of memory.
 #include "geometry/normals.h"
 
 #include <gtest/gtest.h>
