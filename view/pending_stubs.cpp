@@ -1,9 +1,7 @@
-// TEMPORARY stand-ins for the reader, smoother and framing
+// TEMPORARY stand-ins for the reader
 // until their branches land in main; removed at the merge.
 #include <cmath>
 
-#include "geometry/framing.h"
-#include "geometry/normals.h"
 #include "model/lightwave_reader.h"
 
 namespace krovane {
@@ -11,27 +9,6 @@ namespace krovane {
 int ReadLightWaveObject(ByteStream&, ModelStore&, Notifier& notifier) {
   notifier.Show({"", kNotLightWaveMessage});
   return 0;
-}
-
-void RebuildCornerNormals(ModelStore& model, float) {
-  for (std::int32_t i = 0; i < model.polygonCount; ++i) {
-    ModelPolygon& p = model.polygons[i];
-    p.cornerNormals = std::make_unique<ModelNormal[]>(p.vertexCount);
-    for (int j = 0; j < p.vertexCount; ++j)
-      p.cornerNormals[j] = {-p.faceNormal.x, -p.faceNormal.y, -p.faceNormal.z};
-  }
-}
-
-double ComputeBoundingRadius(const ModelExtents& e) {
-  auto d2 = [](const ModelPoint& a, const ModelPoint& b) {
-    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z);
-  };
-  const ModelPoint* g = &e.maxX;
-  const ModelPoint* l = &e.minX;
-  double best = d2(e.maxX, e.minX);
-  if (d2(e.maxY, e.minY) > best) { g = &e.maxY; l = &e.minY; best = d2(e.maxY, e.minY); }
-  if (d2(e.maxZ, e.minZ) > best) { g = &e.maxZ; l = &e.minZ; }
-  return 1.1 * std::sqrt(d2(*g, *l)) * 0.5;
 }
 
 ModelNormal ComputeFaceNormal(const ModelPoint& p0, const ModelPoint& p1, const ModelPoint& p2) {
