@@ -190,8 +190,8 @@ int RunRenderCommand(int argc, char** argv) {
   }
   if (window.SwapCount() == framesBefore) view.OnDraw();
 
-  const std::string error = WritePng(o.out, window.FrameWidth(), window.FrameHeight(),
-                                     window.Frame());
+  const std::string error =
+      WritePng(o.out, window.FrameWidth(), window.FrameHeight(), window.Frame());
   view.OnDestroy();
   if (!error.empty()) {
     std::fprintf(stderr, "krovane: cannot write %s: %s\n", o.out.c_str(), error.c_str());

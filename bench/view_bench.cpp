@@ -39,7 +39,8 @@ void PutF32(std::vector<std::uint8_t>& out, float f) {
   std::memcpy(&bits, &f, 4);
   PutU32(out, bits);
 }
-void PutChunk(std::vector<std::uint8_t>& out, const char* id, const std::vector<std::uint8_t>& body) {
+void PutChunk(std::vector<std::uint8_t>& out, const char* id,
+              const std::vector<std::uint8_t>& body) {
   out.insert(out.end(), id, id + 4);
   PutU32(out, static_cast<std::uint32_t>(body.size()));
   out.insert(out.end(), body.begin(), body.end());

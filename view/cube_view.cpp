@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "geometry/framing.h"
-#include "platform/input.h"
 #include "image/rgb_image.h"
+#include "platform/input.h"
 #include "view/load_object.h"
 
 namespace krovane {
@@ -19,8 +19,8 @@ namespace {
 // The arrow figure shown while no object is loaded: an upward arrow in the
 // plane z = 0, drawn as one closed line strip.
 constexpr ModelPoint kArrow[8] = {
-    {0.0, 0.3, 0.0},    {-0.15, 0.15, 0.0}, {-0.05, 0.15, 0.0}, {-0.05, -0.3, 0.0},
-    {0.05, -0.3, 0.0},  {0.05, 0.15, 0.0},  {0.15, 0.15, 0.0},  {0.0, 0.3, 0.0},
+    {0.0, 0.3, 0.0},   {-0.15, 0.15, 0.0}, {-0.05, 0.15, 0.0}, {-0.05, -0.3, 0.0},
+    {0.05, -0.3, 0.0}, {0.05, 0.15, 0.0},  {0.15, 0.15, 0.0},  {0.0, 0.3, 0.0},
 };
 
 // The extents framing and centring use before any object is read: those
@@ -142,8 +142,7 @@ void CCubeView::SetupScene() {
 
   const int width = state_.clientWidth;
   const int height = state_.clientHeight;
-  state_.aspectRatio =
-      height != 0 ? static_cast<float>(static_cast<double>(width) / height) : 1.0f;
+  state_.aspectRatio = height != 0 ? static_cast<float>(static_cast<double>(width) / height) : 1.0f;
   state_.trackballRadius = static_cast<float>(0.5 * (width < height ? width : height));
 
   if (!commandLinePath_.empty()) {

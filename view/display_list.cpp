@@ -62,8 +62,7 @@ void CCubeView::CompileModelList() {
       glMaterialf(GL_FRONT, GL_SHININESS, shininess);
       if (settings.smooth != 0 && polygon.cornerNormals) {
         const ModelNormal& n = polygon.cornerNormals[j];
-        glNormal3f(static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y),
-                   static_cast<GLfloat>(n.z));
+        glNormal3f(static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z));
       } else {
         // Flat shading, or corner normals never computed: the face normal
         // turned to the viewer's side, as the corner normals are.

@@ -49,8 +49,7 @@ void CCubeView::DrawScene() {
                                                       : GL_POINT);
   glClearColor(static_cast<GLfloat>(settings.backgroundRed * static_cast<double>(kPercent)),
                static_cast<GLfloat>(settings.backgroundGreen * static_cast<double>(kPercent)),
-               static_cast<GLfloat>(settings.backgroundBlue * static_cast<double>(kPercent)),
-               1.0f);
+               static_cast<GLfloat>(settings.backgroundBlue * static_cast<double>(kPercent)), 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (state_.rebuildPending == 1) {
@@ -108,9 +107,13 @@ void CCubeView::ApplyRotationStep() {
   glPopMatrix();
 }
 
-void CCubeView::OnDraw() { DrawScene(); }
+void CCubeView::OnDraw() {
+  DrawScene();
+}
 
-int CCubeView::OnEraseBkgnd() { return 1; }
+int CCubeView::OnEraseBkgnd() {
+  return 1;
+}
 
 void CCubeView::OnSize(int cx, int cy) {
   if (cy <= 0) return;

@@ -71,8 +71,10 @@ void CCubeView::OnMouseMove(std::uint32_t flags, int x, int y) {
 }
 
 void CCubeView::OnKeyDown(std::uint32_t key, std::uint32_t, std::uint32_t) {
-  const double* view = key == VK_1 ? kFrontView : key == VK_2 ? kSideView : key == VK_3 ? kTopView
-                                                                                        : nullptr;
+  const double* view = key == VK_1   ? kFrontView
+                       : key == VK_2 ? kSideView
+                       : key == VK_3 ? kTopView
+                                     : nullptr;
   if (view != nullptr) std::copy(view, view + 12, state_.rotation);
   if (key == VK_C) {
     state_.panX = state_.panY = state_.panZ = 0.0;
@@ -99,13 +101,17 @@ void CCubeView::OnSpin() {
   }
 }
 
-bool CCubeView::OnUpdateSpin() const { return state_.spinning != 0; }
+bool CCubeView::OnUpdateSpin() const {
+  return state_.spinning != 0;
+}
 
 void CCubeView::OnEnvironmentMap() {
   state_.envMapEnabled = state_.envMapEnabled == 0 ? 1 : 0;
   window_.Invalidate();
 }
 
-bool CCubeView::OnUpdateEnvironmentMap() const { return state_.envMapEnabled != 0; }
+bool CCubeView::OnUpdateEnvironmentMap() const {
+  return state_.envMapEnabled != 0;
+}
 
 }  // namespace krovane

@@ -16,8 +16,8 @@ struct StandardColour {
 
 // Written over the ramps in this order.
 constexpr StandardColour kStandardColours[12] = {
-    {3, {128, 0, 0, 0}},     {24, {0, 128, 0, 0}},    {27, {128, 128, 0, 0}},
-    {64, {0, 0, 128, 0}},    {67, {128, 0, 128, 0}},  {88, {0, 128, 128, 0}},
+    {3, {128, 0, 0, 0}},       {24, {0, 128, 0, 0}},      {27, {128, 128, 0, 0}},
+    {64, {0, 0, 128, 0}},      {67, {128, 0, 128, 0}},    {88, {0, 128, 128, 0}},
     {173, {192, 192, 192, 0}}, {181, {192, 220, 192, 0}}, {236, {166, 202, 240, 0}},
     {247, {255, 251, 240, 0}}, {164, {160, 160, 164, 0}}, {91, {128, 128, 128, 0}},
 };
@@ -56,10 +56,11 @@ std::vector<PaletteEntry> BuildLogicalPalette(const PixelFormatDescriptor& forma
                   PaletteComponent(i, format.cBlueBits, format.cBlueShift), 0};
   }
   const bool is332 = format.cColorBits == 8 && format.cRedBits == 3 && format.cRedShift == 0 &&
-                     format.cGreenBits == 3 && format.cGreenShift == 3 &&
-                     format.cBlueBits == 2 && format.cBlueShift == 6;
+                     format.cGreenBits == 3 && format.cGreenShift == 3 && format.cBlueBits == 2 &&
+                     format.cBlueShift == 6;
   if (is332) {
-    for (const StandardColour& standard : kStandardColours) palette[standard.index] = standard.colour;
+    for (const StandardColour& standard : kStandardColours)
+      palette[standard.index] = standard.colour;
   }
   return palette;
 }

@@ -16,7 +16,7 @@ inline constexpr PixelFormatDescriptor kViewPixelFormat = [] {
   pfd.nSize = 40;
   pfd.nVersion = 1;
   pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;  // 0x25
-  pfd.iPixelType = 0;                                                         // RGBA
+  pfd.iPixelType = 0;                                                        // RGBA
   pfd.cColorBits = 24;
   pfd.cDepthBits = 32;
   return pfd;

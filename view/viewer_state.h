@@ -17,7 +17,7 @@ namespace krovane {
 struct ViewerState {
   ModelStore model;
   RenderSettings settings;
-  std::unique_ptr<RgbImage> envImage;  // decoded once at set-up; null if ref.rgb failed
+  std::unique_ptr<RgbImage> envImage;       // decoded once at set-up; null if ref.rgb failed
   std::array<ModelPoint, 8> arrowPoints{};  // filled at set-up
   std::int32_t inDraw = 0;                  // set while a frame is drawn
 };

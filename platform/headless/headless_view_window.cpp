@@ -58,16 +58,15 @@ struct HeadlessViewWindow::Gl {
     genFramebuffers = Proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
     deleteFramebuffers = Proc<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
     bindFramebuffer = Proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
-    framebufferRenderbuffer =
-        Proc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
+    framebufferRenderbuffer = Proc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
     checkFramebufferStatus = Proc<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
     genRenderbuffers = Proc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
     deleteRenderbuffers = Proc<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers");
     bindRenderbuffer = Proc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
     renderbufferStorage = Proc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
     return genFramebuffers && deleteFramebuffers && bindFramebuffer && framebufferRenderbuffer &&
-           checkFramebufferStatus && genRenderbuffers && deleteRenderbuffers &&
-           bindRenderbuffer && renderbufferStorage;
+           checkFramebufferStatus && genRenderbuffers && deleteRenderbuffers && bindRenderbuffer &&
+           renderbufferStorage;
   }
 };
 
@@ -216,18 +215,26 @@ void HeadlessViewWindow::Invalidate() {
   invalid_ = true;
 }
 
-void HeadlessViewWindow::RedrawNow() { Paint(); }
+void HeadlessViewWindow::RedrawNow() {
+  Paint();
+}
 
 void HeadlessViewWindow::Paint() {
   invalid_ = false;
   if (onPaint) onPaint();
 }
 
-void HeadlessViewWindow::SetTimer(int id, int periodMs) { timers_[id] = periodMs; }
+void HeadlessViewWindow::SetTimer(int id, int periodMs) {
+  timers_[id] = periodMs;
+}
 
-void HeadlessViewWindow::KillTimer(int id) { timers_.erase(id); }
+void HeadlessViewWindow::KillTimer(int id) {
+  timers_.erase(id);
+}
 
-void HeadlessViewWindow::RemoveQueuedTimerTicks() { queuedTicks_ = 0; }
+void HeadlessViewWindow::RemoveQueuedTimerTicks() {
+  queuedTicks_ = 0;
+}
 
 int HeadlessViewWindow::TimerPeriod(int id) const {
   auto it = timers_.find(id);
@@ -243,9 +250,9 @@ bool HeadlessViewWindow::TickTimer(int id) {
 void HeadlessViewWindow::Resize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  if (context_ != nullptr && !AllocateDrawable()) {
-    // Keep the old drawable's objects; frames go nowhere until a size works.
-  }
+  // Sizes up to the library's renderbuffer limit always complete; beyond
+  // it the framebuffer stays incomplete and frames draw nothing.
+  if (context_ != nullptr) AllocateDrawable();
   if (onSize) onSize(width_, height_);
 }
 

@@ -121,9 +121,14 @@ TEST_F(RenderCommand, DrawsAnObjectTurnedAndPresented) {
   const auto plain = rgba_;
   EXPECT_GT(Covered({0, 0, 0}), 200);
   const std::vector<std::vector<std::string>> variants = {
-      {"--view", "2"},       {"--view", "3"},      {"--turn", "30,-20"},
-      {"--preview", "wireframe"}, {"--preview", "points"}, {"--envmap"},
-      {"--flat", "--edge-angle", "20"}, {"--envmap", "--high-quality", "--view", "2"},
+      {"--view", "2"},
+      {"--view", "3"},
+      {"--turn", "30,-20"},
+      {"--preview", "wireframe"},
+      {"--preview", "points"},
+      {"--envmap"},
+      {"--flat", "--edge-angle", "20"},
+      {"--envmap", "--high-quality", "--view", "2"},
   };
   for (const auto& variant : variants) {
     std::vector<std::string> args = common;
@@ -158,11 +163,20 @@ TEST_F(RenderCommand, ARefusedFileWritesNothing) {
 
 TEST_F(RenderCommand, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--size", "0x5"},          {"--size", "640"},         {"--size", "9000x10"},
-      {"--size"},                 {"--background", "1,2"},   {"--background", "101,0,0"},
-      {"--background", "a,b,c"},  {"--preview", "cubes"},    {"--edge-angle", "180.5"},
-      {"--edge-angle", "x"},      {"--view", "4"},           {"--turn", "5"},
-      {"--bogus"},                {"a.lwo", "b.lwo"},
+      {"--size", "0x5"},
+      {"--size", "640"},
+      {"--size", "9000x10"},
+      {"--size"},
+      {"--background", "1,2"},
+      {"--background", "101,0,0"},
+      {"--background", "a,b,c"},
+      {"--preview", "cubes"},
+      {"--edge-angle", "180.5"},
+      {"--edge-angle", "x"},
+      {"--view", "4"},
+      {"--turn", "5"},
+      {"--bogus"},
+      {"a.lwo", "b.lwo"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front());

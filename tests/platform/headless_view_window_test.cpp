@@ -46,7 +46,7 @@ TEST(HeadlessViewWindow, SwapReadsTheFrameTopRowFirst) {
   ASSERT_EQ(window.FrameHeight(), 6);
   ASSERT_EQ(window.Frame().size(), 8u * 6u * 4u);
   const auto& f = window.Frame();
-  EXPECT_EQ(f[0], 255);                  // top-left red
+  EXPECT_EQ(f[0], 255);  // top-left red
   EXPECT_EQ(f[2], 0);
   EXPECT_EQ(f[(5 * 8 + 7) * 4 + 2], 255);  // bottom-right blue
   EXPECT_EQ(f[(5 * 8 + 7) * 4 + 0], 0);

@@ -53,7 +53,8 @@ TEST(DisplayList, SmoothUsesCornerNormalsFlatTheNegatedFaceNormal) {
     SCOPED_TRACE(smooth);
     HeadlessView v(32, 32);
     v.viewer.settings.smooth = smooth;
-    Triangle().Surface(colour[0], colour[1], colour[2], colour[3])
+    Triangle()
+        .Surface(colour[0], colour[1], colour[2], colour[3])
         .Build(v.viewer.model, {{corner[0], corner[1], corner[2]}});
     v.view.CompileModelList();
     const auto drawn = FeedbackOfList();
@@ -114,7 +115,8 @@ TEST(DisplayList, ShininessOutsideTheLibrarysRangeKeepsTheLastAcceptedOne) {
   ModelBuilder b;
   for (std::uint16_t i = 0; i < 4; ++i) {
     const auto base = static_cast<std::uint16_t>(3 * i);
-    b.Point(0, 0, 0).Point(0, 1, 0).Point(1, 0, 0).Polygon({base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2)}, i);
+    b.Point(0, 0, 0).Point(0, 1, 0).Point(1, 0, 0).Polygon(
+        {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2)}, i);
     b.Surface(0.1f, 0.1f, 0.1f, 1.0f, 0.5f, glossiness[i]);
   }
   b.Build(v.viewer.model);

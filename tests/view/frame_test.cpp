@@ -17,9 +17,10 @@ constexpr Rgb kBlack = {0, 0, 0};
 // A square of side 2 around the origin in the plane z = 0, its corners
 // clockwise on the screen (facing the viewer) or anticlockwise (turned away),
 // offset by dx along x.
-void AddSquare(ModelBuilder& b, std::uint16_t first, bool facing, double dx = 0,
-               double half = 1) {
-  b.Point(dx - half, -half, 0).Point(dx - half, half, 0).Point(dx + half, half, 0)
+void AddSquare(ModelBuilder& b, std::uint16_t first, bool facing, double dx = 0, double half = 1) {
+  b.Point(dx - half, -half, 0)
+      .Point(dx - half, half, 0)
+      .Point(dx + half, half, 0)
       .Point(dx + half, -half, 0);
   const auto i = [&](int k) { return static_cast<std::uint16_t>(first + k); };
   if (facing) {
@@ -55,8 +56,10 @@ TEST(Frame, FreshStartDrawsTheFramedArrowOnBlack) {
   for (int y = 0; y < 120; ++y) {
     for (int x = 0; x < 160; ++x) {
       const Rgb p = v.Pixel(x, y);
-      if (p == Rgb{255, 255, 255}) ++white;
-      else if (p != kBlack) ++other;
+      if (p == Rgb{255, 255, 255})
+        ++white;
+      else if (p != kBlack)
+        ++other;
     }
   }
   EXPECT_GT(white, 100);  // the outline, lit to white
@@ -105,8 +108,8 @@ TEST(Frame, PreviewTypesAndCulling) {
     bool centreFilled;
     int minCovered, maxCovered;
   };
-  const Case cases[] = {{0, true, 150, 400}, {1, false, 30, 100}, {2, false, 1, 8},
-                        {-1, false, 1, 8}};
+  const Case cases[] = {
+      {0, true, 150, 400}, {1, false, 30, 100}, {2, false, 1, 8}, {-1, false, 1, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.previewType);
     HeadlessView v(80, 60);

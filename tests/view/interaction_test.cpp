@@ -22,8 +22,12 @@ Event LeftDown(int x, int y, std::uint32_t flags = MK_LBUTTON) {
 Event RightDown(int x, int y, std::uint32_t flags = MK_RBUTTON) {
   return {Event::kRightDown, flags, x, y};
 }
-Event Move(std::uint32_t flags, int x, int y) { return {Event::kMove, flags, x, y}; }
-Event Key(std::uint32_t code) { return {Event::kKey, code}; }
+Event Move(std::uint32_t flags, int x, int y) {
+  return {Event::kMove, flags, x, y};
+}
+Event Key(std::uint32_t code) {
+  return {Event::kKey, code};
+}
 
 void Send(CCubeView& view, const Event& e) {
   switch (e.kind) {
@@ -62,11 +66,14 @@ TEST(Interaction, SequencesLeaveTheirState) {
   const std::uint32_t L = MK_LBUTTON, R = MK_RBUTTON, C = MK_CONTROL;
   const Case cases[] = {
       {"left press alone", {LeftDown(10, 20)}, {.lastX = 10, .lastY = 20}},
-      {"rotate", {LeftDown(10, 20), Move(L, 15, 18)},
+      {"rotate",
+       {LeftDown(10, 20), Move(L, 15, 18)},
        {.stepX = 5, .stepY = -2, .lastX = 15, .lastY = 18, .frames = 1}},
-      {"left press keeps the step", {LeftDown(0, 0), Move(L, 4, 3), LeftDown(9, 9)},
+      {"left press keeps the step",
+       {LeftDown(0, 0), Move(L, 4, 3), LeftDown(9, 9)},
        {.stepX = 4, .stepY = 3, .lastX = 9, .lastY = 9, .frames = 1}},
-      {"pan follows the pointer", {LeftDown(0, 0), Move(L, 3, 3), Move(C | L, 13, -7)},
+      {"pan follows the pointer",
+       {LeftDown(0, 0), Move(L, 3, 3), Move(C | L, 13, -7)},
        {.panX = 10 * kR * 0.01, .panY = 10 * kR * 0.01, .lastX = 13, .lastY = -7, .frames = 2}},
       {"depth clears the horizontal step only",
        {LeftDown(0, 0), Move(L, 3, 4), RightDown(3, 4, C | R), Move(C | R, 13, 50)},
@@ -74,17 +81,21 @@ TEST(Interaction, SequencesLeaveTheirState) {
       {"depth without its press starts from the last position",
        {LeftDown(50, 0), Move(C | R, 60, 0)},
        {.panZ = kR * 10 * 0.01, .lastX = 60, .frames = 1}},
-      {"zoom 100 pixels right", {RightDown(100, 0), Move(R, 200, 7)},
+      {"zoom 100 pixels right",
+       {RightDown(100, 0), Move(R, 200, 7)},
        {.fieldOfView = 55.0f, .zoomAnchorX = 200, .frames = 1}},
-      {"zoom has no lower limit", {RightDown(1000, 0), Move(R, 0, 0)},
+      {"zoom has no lower limit",
+       {RightDown(1000, 0), Move(R, 0, 0)},
        {.fieldOfView = 45.0f + static_cast<float>(-1000) * 0.1f, .frames = 1}},
-      {"both buttons rotate, then zoom", {LeftDown(0, 0), RightDown(0, 0), Move(L | R, 10, 0)},
+      {"both buttons rotate, then zoom",
+       {LeftDown(0, 0), RightDown(0, 0), Move(L | R, 10, 0)},
        {.fieldOfView = 46.0f, .lastX = 10, .zoomAnchorX = 10, .frames = 2}},
       {"control with both buttons pans, then moves in depth",
        {LeftDown(0, 0), Move(C | L | R, 10, 0)},
        {.panX = 10 * kR * 0.01, .lastX = 10, .frames = 2}},
       {"a move without buttons does nothing", {Move(MK_SHIFT, 10, 10)}, {}},
-      {"any key stops the turning", {LeftDown(0, 0), Move(L, 5, 5), Key(VK_SHIFT)},
+      {"any key stops the turning",
+       {LeftDown(0, 0), Move(L, 5, 5), Key(VK_SHIFT)},
        {.lastX = 5, .lastY = 5, .frames = 2}},
       {"C resets pan and zoom",
        {LeftDown(0, 0), Move(C | L, 10, 10), RightDown(0, 0), Move(R, 30, 0), Key(VK_C)},
@@ -139,7 +150,7 @@ TEST(Interaction, ViewKeysSetTheRotation) {
 }
 
 TEST(Interaction, TheLastStepKeepsTurningOnEveryFrame) {
-  HeadlessView v(640, 480);  // trackball radius 240
+  HeadlessView v(640, 480);                     // trackball radius 240
   const double step = std::atan(10.0 / 240.0);  // 2.386 degrees
   const double* m = v.view.State().rotation;
   v.view.OnLButtonDown(MK_LBUTTON, 100, 100);
@@ -162,7 +173,7 @@ TEST(Interaction, TheLastStepKeepsTurningOnEveryFrame) {
   v.view.OnKeyDown(VK_1, 1, 0);
   v.view.OnLButtonDown(MK_LBUTTON, 100, 100);
   v.view.OnMouseMove(MK_LBUTTON, 100, 110);  // downwards: about +x
-  EXPECT_NEAR(m[6], std::sin(step), 1e-6);    // the front turns down
+  EXPECT_NEAR(m[6], std::sin(step), 1e-6);   // the front turns down
   EXPECT_NEAR(m[9], -std::sin(step), 1e-6);
 }
 

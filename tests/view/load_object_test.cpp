@@ -65,8 +65,8 @@ TEST(LoadObject, EachEntryReadsSmoothsCompilesAndFrames) {
     EXPECT_EQ(v.view.State().boundingRadius, ComputeBoundingRadius(v.viewer.model.extents));
     ModelStore expected, other;
     Reference(kBall, c.threshold, expected);
-    Reference(kBall, c.threshold == kStartupThreshold ? SmoothingThreshold(10.0f)
-                                                       : kStartupThreshold,
+    Reference(kBall,
+              c.threshold == kStartupThreshold ? SmoothingThreshold(10.0f) : kStartupThreshold,
               other);
     EXPECT_TRUE(SameCornerNormals(v.viewer.model, expected));
     EXPECT_FALSE(SameCornerNormals(v.viewer.model, other));

@@ -38,9 +38,9 @@ TEST(Palette, ComponentRamps) {
     std::uint8_t bits, shift, expected;
   };
   const Case cases[] = {
-      {0, 1, 0, 0},     {1, 1, 0, 255},   {2, 1, 1, 255},  {3, 2, 0, 255},  {2, 2, 0, 170},
+      {0, 1, 0, 0},      {1, 1, 0, 255},    {2, 1, 1, 255},    {3, 2, 0, 255},   {2, 2, 0, 170},
       {0x07, 3, 0, 255}, {0x03, 3, 0, 109}, {0x38, 3, 3, 255}, {0x40, 2, 6, 85}, {0xFF, 4, 0, 0},
-      {0xFF, 8, 0, 0},  {0xFF, 0, 0, 0},  {-1, 3, 0, 255}, {-1, 2, 40, 255}, {1, 1, 40, 0},
+      {0xFF, 8, 0, 0},   {0xFF, 0, 0, 0},   {-1, 3, 0, 255},   {-1, 2, 40, 255}, {1, 1, 40, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PaletteComponent(c.index, c.bits, c.shift), c.expected)

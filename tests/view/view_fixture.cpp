@@ -88,7 +88,9 @@ std::vector<FeedbackPrimitive> FeedbackOfList() {
   const GLint count = glRenderMode(GL_RENDER);
   std::vector<FeedbackPrimitive> primitives;
   auto vertex = [&](GLint& i) {
-    FeedbackVertex v{buffer[i], buffer[i + 1], buffer[i + 2],
+    FeedbackVertex v{buffer[i],
+                     buffer[i + 1],
+                     buffer[i + 2],
                      {buffer[i + 3], buffer[i + 4], buffer[i + 5], buffer[i + 6]}};
     i += 7;
     return v;
