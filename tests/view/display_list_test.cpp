@@ -149,6 +149,7 @@ TEST(DisplayList, IndicesOutsideTheStoreAreNotRead) {
   b.Polygon({0, 1, 2}, 7);      // no surface 7: drawn with the default white
   b.Polygon({0, 1, 40000}, 0);  // point 40000 does not exist
   b.Build(v.viewer.model);
+  v.viewer.model.polygons[0].cornerNormals.reset();  // never smoothed: the face normal serves
   v.view.CompileModelList();
   const auto drawn = FeedbackOfList();
   ASSERT_GE(drawn.size(), 1u);

@@ -255,35 +255,49 @@ TEST(Frame, EraseBackgroundIsLeftToTheFrame) {
   EXPECT_EQ(v.window.SwapCount(), 0);
 }
 
-// A window whose pixel format cannot be chosen or set.
+// A window that fails at one step of making its drawable and context.
+enum class Refusal { kChoose, kSet, kContext };
 class RefusingWindow : public HeadlessViewWindow {
  public:
-  RefusingWindow(bool refuseChoice) : HeadlessViewWindow(16, 16), refuseChoice_(refuseChoice) {}
+  explicit RefusingWindow(Refusal refusal) : HeadlessViewWindow(16, 16), refusal_(refusal) {}
   int ChoosePixelFormat(const PixelFormatDescriptor& wanted) override {
-    return refuseChoice_ ? 0 : HeadlessViewWindow::ChoosePixelFormat(wanted);
+    return refusal_ == Refusal::kChoose ? 0 : HeadlessViewWindow::ChoosePixelFormat(wanted);
   }
-  bool SetPixelFormat(int, const PixelFormatDescriptor&) override { return false; }
+  bool SetPixelFormat(int format, const PixelFormatDescriptor& wanted) override {
+    return refusal_ != Refusal::kSet && HeadlessViewWindow::SetPixelFormat(format, wanted);
+  }
+  bool CreateContext() override {
+    return refusal_ != Refusal::kContext && HeadlessViewWindow::CreateContext();
+  }
 
  private:
-  bool refuseChoice_;
+  Refusal refusal_;
 };
 
-TEST(Frame, PixelFormatFailuresLeaveAViewWithoutContext) {
-  for (const bool refuseChoice : {true, false}) {
-    SCOPED_TRACE(refuseChoice);
-    RefusingWindow window(refuseChoice);
+TEST(Frame, AViewWithoutContextSaysWhyAndDrawsNothing) {
+  struct Case {
+    Refusal refusal;
+    const char* text;
+  };
+  const Case cases[] = {{Refusal::kChoose, "ChoosePixelFormat failed"},
+                        {Refusal::kSet, "SetPixelFormat failed"},
+                        {Refusal::kContext, "Cannot create the OpenGL rendering context."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RefusingWindow window(c.refusal);
     ViewerState viewer;
     RecordingNotifier notices;
     CCubeView view(window, viewer, notices, "");
     EXPECT_EQ(view.OnCreate(), 0);
     const auto& shown = window.RecordedNotices().notices;
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, refuseChoice ? "ChoosePixelFormat failed" : "SetPixelFormat failed");
+    EXPECT_EQ(shown[0].text, c.text);
     EXPECT_EQ(shown[0].caption, "cube");
     EXPECT_TRUE(notices.notices.empty());  // set-up stopped before the image
     EXPECT_FALSE(window.HasContext());
     view.DrawScene();
     view.OnMouseMove(MK_LBUTTON, 5, 5);
+    view.CompileModelList();
     EXPECT_EQ(window.SwapCount(), 0);
     EXPECT_EQ(viewer.inDraw, 0);
     view.OnDestroy();

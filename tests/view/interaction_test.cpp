@@ -177,6 +177,20 @@ TEST(Interaction, TheLastStepKeepsTurningOnEveryFrame) {
   EXPECT_NEAR(m[9], -std::sin(step), 1e-6);
 }
 
+TEST(Interaction, AHugeStepStillTurnsByAProperRotation) {
+  // 50 000 pixels each way: the squared length does not fit 32 bits.
+  HeadlessView v(64, 48);
+  v.view.OnLButtonDown(MK_LBUTTON, 0, 0);
+  v.view.OnMouseMove(MK_LBUTTON, 50000, 50000);
+  const double* m = v.view.State().rotation;
+  for (int column = 0; column < 3; ++column) {
+    const double* c = m + 4 * column;
+    EXPECT_NEAR(c[0] * c[0] + c[1] * c[1] + c[2] * c[2], 1.0, 1e-6);
+  }
+  // Turned by nearly 90 degrees about the axis (1, 1, 0) / sqrt(2).
+  EXPECT_NEAR(m[10], std::cos(std::atan(50000 * std::sqrt(2.0) / 24)), 1e-6);
+}
+
 TEST(Interaction, TwoFramesWithoutAStepAreTheSame) {
   HeadlessView v(64, 48);
   v.window.Paint();
