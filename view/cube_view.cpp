@@ -72,7 +72,6 @@ void CCubeView::OnDestroy() {
   if (window_.HasContext()) window_.DeleteContext();
   // No port selects palettes into its drawable; the palette built at set-up
   // (if any) is simply dropped.
-  paletteSelected_ = false;
   palette_.clear();
 }
 
@@ -91,7 +90,6 @@ int CCubeView::InitPixelFormat() {
 
 void CCubeView::BuildLogicalPalette() {
   palette_ = krovane::BuildLogicalPalette(window_.DescribePixelFormat());
-  paletteSelected_ = !palette_.empty();
 }
 
 void CCubeView::ComputeBoundingRadius() {

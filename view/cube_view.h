@@ -116,7 +116,6 @@ class CCubeView {
   std::string commandLinePath_;
   ViewState state_;
   std::vector<PaletteEntry> palette_;
-  bool paletteSelected_ = false;
   LoadResult startupLoad_ = LoadResult::kNothing;
 };
 
