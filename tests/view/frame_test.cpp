@@ -304,6 +304,33 @@ TEST(Frame, AViewWithoutContextSaysWhyAndDrawsNothing) {
   }
 }
 
+// A drawable that reports an 8-bit 3-3-2 palette format.
+class PaletteWindow : public HeadlessViewWindow {
+ public:
+  PaletteWindow() : HeadlessViewWindow(16, 16) {}
+  PixelFormatDescriptor DescribePixelFormat() const override {
+    PixelFormatDescriptor pfd = HeadlessViewWindow::DescribePixelFormat();
+    pfd.dwFlags |= PFD_NEED_PALETTE;
+    pfd.cColorBits = 8;
+    pfd.cRedBits = 3, pfd.cRedShift = 0;
+    pfd.cGreenBits = 3, pfd.cGreenShift = 3;
+    pfd.cBlueBits = 2, pfd.cBlueShift = 6;
+    return pfd;
+  }
+};
+
+TEST(Frame, APaletteOnlyForPaletteDisplays) {
+  PaletteWindow window;
+  ViewerState viewer;
+  RecordingNotifier notices;
+  CCubeView view(window, viewer, notices, "");
+  view.OnCreate();
+  ASSERT_EQ(view.Palette().size(), 256u);
+  EXPECT_EQ(view.Palette()[91], (PaletteEntry{128, 128, 128, 0}));
+  view.OnDestroy();
+  EXPECT_TRUE(view.Palette().empty());
+}
+
 TEST(Frame, DestroyStopsTheTimerAndDeletesTheContext) {
   HeadlessViewWindow window(16, 16);
   ViewerState viewer;
