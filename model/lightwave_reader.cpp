@@ -129,15 +129,30 @@ Step ReadPointList(ByteStream& stream, ModelStore& model) {
   return Step::kDone;
 }
 
+// Reads n big-endian words into words; words past the end of the file read
+// as zero (and the stream's end-of-file indicator is set).
+void ReadWordsBE(ByteStream& stream, std::uint16_t* words, std::size_t n) {
+  auto* bytes = reinterpret_cast<std::uint8_t*>(words);
+  const std::size_t got = stream.Read(bytes, 2 * n);
+  std::memset(bytes + got, 0, 2 * n - got);
+  for (std::size_t i = 0; i < n; ++i) {
+    words[i] = static_cast<std::uint16_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+  }
+}
+
 enum class PolygonCheck { kKept, kDropped, kCutShort };
 
 // Reads one polygon's words (corner count, point indices, surface word)
 // without storing them.
 PolygonCheck SkimPolygon(ByteStream& stream, std::uint32_t pointCount) {
-  const std::uint16_t n = ReadU16BE(stream);
+  std::uint32_t left = ReadU16BE(stream);
   bool inRange = true;
-  for (std::uint32_t i = 0; i < n && !stream.Eof(); ++i) {
-    if (ReadU16BE(stream) >= pointCount) inRange = false;
+  std::uint16_t block[64];
+  while (left > 0 && !stream.Eof()) {
+    const std::uint32_t n = std::min<std::uint32_t>(left, 64);
+    ReadWordsBE(stream, block, n);
+    for (std::uint32_t i = 0; i < n; ++i) inRange = inRange && block[i] < pointCount;
+    left -= n;
   }
   ReadU16BE(stream);
   // A polygon cut short by the end of the file is dropped; so is a polygon
@@ -180,11 +195,9 @@ Step ReadPolygonList(ByteStream& stream, ModelStore& model) {
     const std::uint16_t n = ReadU16BE(stream);
     std::unique_ptr<std::uint16_t[]> indices = NewArray<std::uint16_t>(n);
     if (!indices) return Step::kOutOfMemory;
+    ReadWordsBE(stream, indices.get(), n);
     bool inRange = true;
-    for (std::uint32_t i = 0; i < n; ++i) {
-      indices[i] = ReadU16BE(stream);
-      if (indices[i] >= model.pointCount) inRange = false;
-    }
+    for (std::uint32_t i = 0; i < n; ++i) inRange = inRange && indices[i] < model.pointCount;
     const std::uint16_t surfaceWord = ReadU16BE(stream);
     if (!inRange || stream.Eof()) continue;
 
