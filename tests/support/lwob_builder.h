@@ -48,7 +48,7 @@ inline void PutF32(Bytes& out, float v) {
 }
 // The characters as they are, without a terminator.
 inline void PutText(Bytes& out, std::string_view text) {
-  out.insert(out.end(), text.begin(), text.end());
+  for (char c : text) out.push_back(static_cast<std::uint8_t>(c));
 }
 // A name as LWOB writes it: zero-terminated, padded with one more zero to an
 // even length.
