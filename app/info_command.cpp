@@ -1,13 +1,93 @@
-// krovane --info (not built yet).
+// krovane --info [--normals] [--edge-angle A] FILE: loads FILE as the
+// command-line load does and prints the model store as JSON.
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/commands.h"
+#include "geometry/framing.h"
+#include "geometry/normals.h"
+#include "model/lightwave_reader.h"
+#include "model/model_json.h"
+#include "platform/byte_stream.h"
+#include "platform/notice.h"
+#include "view/render_settings.h"
 
 namespace krovane {
+namespace {
 
-int RunInfoCommand(int, char**) {
-  std::fputs("krovane: --info is not available yet\n", stderr);
+constexpr char kInfoUsage[] = "usage: krovane --info [--normals] [--edge-angle A] FILE\n";
+
+int UsageError(const std::string& problem) {
+  std::fprintf(stderr, "krovane: %s\n%s", problem.c_str(), kInfoUsage);
   return 2;
+}
+
+// The whole text as a finite float, or nothing.
+std::optional<float> ParseFloat(std::string_view text) {
+  float value = 0.0f;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+int RunInfoCommand(int argc, char** argv) {
+  bool polygonList = false;
+  std::optional<float> edgeAngle;
+  const char* path = nullptr;
+  bool optionsEnded = false;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg == "--normals") {
+      polygonList = true;
+    } else if (!optionsEnded && arg == "--edge-angle") {
+      if (i + 1 == argc) return UsageError("--edge-angle needs a number of degrees");
+      edgeAngle = ParseFloat(argv[++i]);
+      if (!edgeAngle)
+        return UsageError("--edge-angle needs a number of degrees, not '" + std::string(argv[i]) +
+                          "'");
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      return UsageError("unknown option '" + std::string(arg) + "'");
+    } else if (path != nullptr) {
+      return UsageError("only one FILE can be given");
+    } else {
+      path = argv[i];
+    }
+  }
+  if (path == nullptr) return UsageError("no FILE given");
+
+  auto file = FileBytes::Open(path);
+  if (!file) {
+    std::fprintf(stderr, "krovane: cannot open %s: %s\n", path, std::strerror(errno));
+    return 1;
+  }
+  ByteStream stream = file->Stream();
+  ModelStore model;
+  StderrNotifier notifier;
+  if (ReadLightWaveObject(stream, model, notifier) != 1) return 1;
+
+  // The command-line load smooths with its fixed threshold; an edge angle
+  // gives the threshold of the interactive loads instead.
+  RebuildCornerNormals(model, edgeAngle ? SmoothingThreshold(*edgeAngle) : kStartupThreshold);
+  const double radius = ComputeBoundingRadius(model.extents);
+
+  std::string json = ModelToJson(model, radius, polygonList);
+  json += '\n';
+  if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "krovane: cannot write the output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace krovane

@@ -1,0 +1,184 @@
+// krovane --info, run as the built executable on files the tests write.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "geometry/framing.h"
+#include "geometry/normals.h"
+#include "model/model_json.h"
+#include "tests/support/lwob_builder.h"
+#include "tests/support/read_object.h"
+#include "tests/support/test_paths.h"
+#include "view/render_settings.h"
+
+namespace krovane {
+namespace {
+
+using test::Colr;
+using test::Diff;
+using test::LwobBuilder;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class InfoCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "krovane-info-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string WriteFixture(const std::string& name, const test::Bytes& bytes) {
+    const std::filesystem::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+  }
+
+  // Runs krovane with the arguments; standard output and error go to files.
+  RunResult Run(const std::vector<std::string>& args) {
+    const std::string binary = test::BinaryPath("app/krovane");
+    const std::filesystem::path outPath = dir_ / "stdout", errPath = dir_ / "stderr";
+    pid_t pid = fork();
+    if (pid == 0) {
+      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+      std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(binary.c_str(), argv.data());
+      _exit(127);
+    }
+    RunResult r;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+      r.status = WEXITSTATUS(status);
+    }
+    r.out = ReadFile(outPath);
+    r.err = ReadFile(errPath);
+    return r;
+  }
+
+  std::filesystem::path dir_;
+};
+
+// Two faces meeting at 60 degrees: the start-up threshold 0.51 keeps their
+// shared corners apart, an edge angle of 130 degrees smooths them.
+test::Bytes FoldedObject() {
+  return LwobBuilder()
+      .SurfaceNames({"Caf\xE9", "Quote\"d"})
+      .Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -0.5f, -0.8660254f}})
+      .Polygons({{{0, 1, 2}, 1}, {{1, 0, 3}, 2}, {{3, 2}, 1}})
+      .Surface("Caf\xE9", {Colr(255, 128, 0), Diff(256)})
+      .Build();
+}
+
+// What the command must print: the file loaded in this process as the
+// command-line load does.
+std::string ExpectedJson(const test::Bytes& bytes, float threshold, bool polygonList) {
+  auto r = test::ReadObject(bytes);
+  EXPECT_EQ(r.result, 1);
+  RebuildCornerNormals(r.model, threshold);
+  return ModelToJson(r.model, ComputeBoundingRadius(r.model.extents), polygonList) + "\n";
+}
+
+TEST_F(InfoCommand, PrintsTheLoadedModel) {
+  const test::Bytes bytes = FoldedObject();
+  const std::string path = WriteFixture("folded.lwo", bytes);
+
+  RunResult plain = Run({"--info", path});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(plain.out, ExpectedJson(bytes, kStartupThreshold, false));
+  EXPECT_NE(
+      plain.out.find(R"({"points": 4, "polygons": 3, "surfaces": [{"name": "Caf\u00e9", )"
+                     R"("colour": [1, 0.5019608, 0, 1.0039216], "specular": 0, "glossiness": 0}, )"
+                     R"({"name": "", )"),
+      std::string::npos)
+      << plain.out;
+
+  RunResult normals = Run({"--info", "--normals", path});
+  EXPECT_EQ(normals.status, 0);
+  EXPECT_EQ(normals.out, ExpectedJson(bytes, kStartupThreshold, true));
+  EXPECT_NE(normals.out.find(R"("vertexCount": 2, "pointIndices": [3, 2], "surfaceIndex": 0, )"
+                             R"("faceNormal": null, )"),
+            std::string::npos);
+
+  RunResult angled = Run({"--info", "--edge-angle", "130", path, "--normals"});
+  EXPECT_EQ(angled.status, 0);
+  EXPECT_EQ(angled.out, ExpectedJson(bytes, SmoothingThreshold(130.0f), true));
+  EXPECT_NE(angled.out, normals.out);
+}
+
+TEST_F(InfoCommand, RefusedFileGoesToStandardError) {
+  RunResult lwo2 = Run({"--info", test::CorpusPath("lwo2/bil2_box_box1.lwo")});
+  EXPECT_EQ(lwo2.status, 1);
+  EXPECT_EQ(lwo2.out, "");
+  EXPECT_EQ(lwo2.err, "Try a LightWave Object File\n");
+
+  const std::string noPolygons =
+      WriteFixture("points.lwo", LwobBuilder().Points({{1, 2, 3}}).Build());
+  RunResult fatal = Run({"--info", noPolygons});
+  EXPECT_EQ(fatal.status, 1);
+  EXPECT_EQ(fatal.out, "");
+  EXPECT_EQ(fatal.err, "Fatal file error!\n");
+
+  RunResult missing = Run({"--info", (dir_ / "missing.lwo").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("cannot open"), std::string::npos) << missing.err;
+}
+
+TEST_F(InfoCommand, UsageErrors) {
+  const std::string path = WriteFixture("folded.lwo", FoldedObject());
+  const std::vector<std::vector<std::string>> cases = {
+      {"--info"},
+      {"--info", path, path},
+      {"--info", path, "--edge-angle"},
+      {"--info", "--edge-angle", "wide", path},
+      {"--info", "--edge-angle", "nan", path},
+      {"--info", "--edge-angle", "45deg", path},
+      {"--info", "--colour", path},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    RunResult r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("usage: krovane --info [--normals] [--edge-angle A] FILE"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+TEST_F(InfoCommand, HelpAndVersion) {
+  RunResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("krovane --info"), std::string::npos);
+  RunResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.out.find("krovane"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace krovane
