@@ -1,6 +1,7 @@
 // The picture's costs on the 254 x 254 grid: compiling display list 1, one
-// frame at 640 x 480, and the whole `krovane --render` process from start to
-// written PNG, with the process's phases (read, normals, PNG) on their own.
+// frame at 640 x 480, writing the PNG, and the whole `krovane --render`
+// process from start to written PNG. Reading and corner normals of the same
+// grid are measured in reader_bench.cpp.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_objects.h"
 #include "geometry/normals.h"
 #include "model/lightwave_reader.h"
 #include "platform/headless/headless_view_window.h"
@@ -24,71 +26,33 @@ extern char** environ;
 namespace krovane {
 namespace {
 
-constexpr int kGridSide = 254;
-
-void PutU16(std::vector<std::uint8_t>& out, unsigned v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  PutU16(out, v >> 16);
-  PutU16(out, v & 0xFFFF);
-}
-void PutF32(std::vector<std::uint8_t>& out, float f) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  PutU32(out, bits);
-}
-void PutChunk(std::vector<std::uint8_t>& out, const char* id,
-              const std::vector<std::uint8_t>& body) {
-  out.insert(out.end(), id, id + 4);
-  PutU32(out, static_cast<std::uint32_t>(body.size()));
-  out.insert(out.end(), body.begin(), body.end());
-  if (body.size() % 2 != 0) out.push_back(0);
-}
-
-// The grid as an LWOB file: 254 x 254 points on a gently waved sheet, one
-// quad per cell facing the viewer, one grey surface.
-std::vector<std::uint8_t> GridObject() {
-  std::vector<std::uint8_t> points, polygons, surfaces, surface;
-  for (int j = 0; j < kGridSide; ++j) {
-    for (int i = 0; i < kGridSide; ++i) {
-      const double x = 2.0 * i / (kGridSide - 1) - 1.0;
-      const double y = 2.0 * j / (kGridSide - 1) - 1.0;
-      PutF32(points, static_cast<float>(x));
-      PutF32(points, static_cast<float>(y));
-      PutF32(points, static_cast<float>(0.15 * std::sin(3 * x) * std::cos(3 * y)));
+// The 254 x 254 quad grid of bench_objects.h with each quad's corners in
+// the other order, so that the sheet faces the viewer in the start view
+// (the generator's quads run anticlockwise on the screen and are culled).
+const test::Bytes& FacingGrid() {
+  static const test::Bytes bytes = [] {
+    constexpr int kSide = 254;
+    std::vector<test::LwobPolygon> quads;
+    quads.reserve(kSide * kSide);
+    for (int j = 0; j < kSide; ++j) {
+      for (int i = 0; i < kSide; ++i) {
+        quads.push_back({{bench::GridIndex(kSide, i, j), bench::GridIndex(kSide, i, j + 1),
+                          bench::GridIndex(kSide, i + 1, j + 1), bench::GridIndex(kSide, i + 1, j)},
+                         1});
+      }
     }
-  }
-  for (int j = 0; j + 1 < kGridSide; ++j) {
-    for (int i = 0; i + 1 < kGridSide; ++i) {
-      const unsigned a = static_cast<unsigned>(j * kGridSide + i);
-      PutU16(polygons, 4);
-      PutU16(polygons, a);
-      PutU16(polygons, a + kGridSide);
-      PutU16(polygons, a + kGridSide + 1);
-      PutU16(polygons, a + 1);
-      PutU16(polygons, 1);
-    }
-  }
-  const char name[] = "Grid";  // with its terminator: 5 bytes, padded to 6
-  surfaces.assign(name, name + 5);
-  surfaces.push_back(0);
-  surface = surfaces;
-  surface.insert(surface.end(), {'C', 'O', 'L', 'R', 0, 4, 200, 200, 210, 0});
-  std::vector<std::uint8_t> form = {'L', 'W', 'O', 'B'};
-  PutChunk(form, "PNTS", points);
-  PutChunk(form, "SRFS", surfaces);
-  PutChunk(form, "POLS", polygons);
-  PutChunk(form, "SURF", surface);
-  std::vector<std::uint8_t> file;
-  PutChunk(file, "FORM", form);
-  return file;
+    return test::LwobBuilder()
+        .SurfaceNames({"Grid"})
+        .Points(bench::SheetPoints(kSide, kSide))
+        .Polygons(quads)
+        .Surface("Grid", {test::Colr(200, 200, 200), test::Diff(204)})
+        .Build();
+  }();
+  return bytes;
 }
 
 void ReadGrid(ModelStore& model) {
-  static const std::vector<std::uint8_t> bytes = GridObject();
-  ByteStream stream(bytes);
+  ByteStream stream(FacingGrid());
   RecordingNotifier notices;
   if (ReadLightWaveObject(stream, model, notices) != 1) std::abort();
 }
@@ -112,22 +76,6 @@ struct BenchView {
   HeadlessViewWindow window;
   CCubeView view;
 };
-
-void BM_ReadGrid(benchmark::State& state) {
-  for (auto _ : state) {
-    ModelStore model;
-    ReadGrid(model);
-    benchmark::DoNotOptimize(model.points.get());
-  }
-}
-BENCHMARK(BM_ReadGrid)->Unit(benchmark::kMillisecond);
-
-void BM_RebuildCornerNormals(benchmark::State& state) {
-  ModelStore model;
-  ReadGrid(model);
-  for (auto _ : state) RebuildCornerNormals(model, kStartupThreshold);
-}
-BENCHMARK(BM_RebuildCornerNormals)->Unit(benchmark::kMillisecond);
 
 void BM_CompileModelList(benchmark::State& state) {
   BenchView b;
@@ -169,7 +117,7 @@ void BM_RenderProcess(benchmark::State& state) {
   const std::string object = std::string(dir) + "/grid.lwo";
   const std::string out = std::string(dir) + "/grid.png";
   {
-    const auto bytes = GridObject();
+    const auto& bytes = FacingGrid();
     std::FILE* f = std::fopen(object.c_str(), "wb");
     if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
     std::fclose(f);
