@@ -102,22 +102,26 @@ TEST(Picture, Arrow) {
   ExpectMatchesBaseline(v.window, "arrow");
 }
 
-TEST(Picture, SmoothSphereOnGrey) {
-  HeadlessView v(kWidth, kHeight);
-  v.viewer.settings.backgroundRed = v.viewer.settings.backgroundGreen = 30;
-  v.viewer.settings.backgroundBlue = 35;
-  ShowSphere(v);
-  Tilt(v);
-  ExpectMatchesBaseline(v.window, "sphere_smooth");
-}
-
-TEST(Picture, FlatWireframeSphere) {
-  HeadlessView v(kWidth, kHeight);
-  v.viewer.settings.smooth = 0;
-  v.viewer.settings.previewType = 1;
-  ShowSphere(v);
-  Tilt(v);
-  ExpectMatchesBaseline(v.window, "sphere_wireframe");
+TEST(Picture, TiltedSphere) {
+  struct Case {
+    const char* baseline;
+    RenderSettings settings;
+  };
+  RenderSettings smoothOnGrey;
+  smoothOnGrey.backgroundRed = smoothOnGrey.backgroundGreen = 30;
+  smoothOnGrey.backgroundBlue = 35;
+  RenderSettings flatWireframe;
+  flatWireframe.smooth = 0;
+  flatWireframe.previewType = 1;
+  for (const Case& c :
+       {Case{"sphere_smooth", smoothOnGrey}, Case{"sphere_wireframe", flatWireframe}}) {
+    SCOPED_TRACE(c.baseline);
+    HeadlessView v(kWidth, kHeight);
+    v.viewer.settings = c.settings;
+    ShowSphere(v);
+    Tilt(v);
+    ExpectMatchesBaseline(v.window, c.baseline);
+  }
 }
 
 TEST(Picture, EnvironmentMappedSphereFromTheSide) {
