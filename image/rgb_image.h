@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/notice.h"
@@ -19,9 +20,18 @@ struct RgbImage {
 
 inline constexpr char kImageErrorCaption[] = "Error";
 
-// Decodes the SGI image at path. Returns null after a notice captioned
-// "Error" when the file cannot be opened, is not an SGI image this reader
-// takes, or memory runs out. Safe on untrusted input.
+// Decodes the SGI image at path (either byte order, verbatim or RLE).
+// Channels 0, 1, 2 become red, green, blue; an image of one or two channels
+// becomes grey; of two-byte samples the high byte is kept. Damaged data is
+// clipped: what a row lacks stays black. Returns null after a notice
+// captioned "Error" when the file cannot be opened ("Failed to open image
+// file %s.\n"), is not an SGI image this reader takes ("Invalid rgb file.")
+// or is too large to hold ("Out of memory."). Safe on untrusted input.
 std::unique_ptr<RgbImage> LoadRgbImage(const std::string& path, Notifier& notifier);
+
+// Decodes an SGI image held in memory (the whole file), with the same
+// results and notices as LoadRgbImage past the opening of the file. Reads
+// nothing outside bytes. Safe on untrusted input.
+std::unique_ptr<RgbImage> DecodeRgbImage(std::span<const std::uint8_t> bytes, Notifier& notifier);
 
 }  // namespace krovane
