@@ -81,6 +81,30 @@ std::string FormatDialogNumber(float value) {
 
 int SwatchComponent(int value) { return static_cast<int>(value * 2.55) & 0xFF; }
 
+namespace {
+
+// Where the dialog paints its swatch: a child laid over the group box, since
+// some styles shade a group box's inside, which would tint a swatch painted
+// below it. It takes no input and asks the dialog for the colour.
+class SwatchArea : public QWidget {
+ public:
+  explicit SwatchArea(COptionsDialog* dialog) : QWidget(dialog), dialog_(dialog) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), dialog_->SwatchColour());
+  }
+
+ private:
+  COptionsDialog* dialog_;
+};
+
+}  // namespace
+
 COptionsDialog::COptionsDialog(RenderSettings& settings)
     : settings_(settings),
       units_(DialogUnits::ForFont(DialogFont())),
@@ -176,6 +200,10 @@ COptionsDialog::COptionsDialog(RenderSettings& settings)
     previewType_->addButton(radio, i);
   }
 
+  swatch_ = new SwatchArea(this);
+  swatch_->setGeometry(SwatchRect());
+  swatch_->raise();
+
   setTabOrder(ok, smooth_);
   setTabOrder(smooth_, edgeAngle_);
   setTabOrder(edgeAngle_, highQuality_);
@@ -228,7 +256,9 @@ void COptionsDialog::OnHScroll(int code, int thumbPosition, QScrollBar* bar) {
   SettingOf(bar) = position;  // written at once: the view shows it at its next frame
   bar->setSliderPosition(position);
   bar->setValue(position);
-  update(units_.Corners(13, 25, 49, 64));
+  const QRect dirty = units_.Corners(13, 25, 49, 64);
+  update(dirty);
+  swatch_->update(dirty.translated(-swatch_->pos()));
 }
 
 bool COptionsDialog::UpdateData(bool saveAndValidate) {
@@ -284,11 +314,6 @@ QColor COptionsDialog::SwatchColour() const {
   return QColor(SwatchComponent(settings_.backgroundRed),
                 SwatchComponent(settings_.backgroundGreen),
                 SwatchComponent(settings_.backgroundBlue));
-}
-
-void COptionsDialog::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(SwatchRect(), SwatchColour());
 }
 
 bool COptionsDialog::eventFilter(QObject* watched, QEvent* event) {

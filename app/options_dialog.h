@@ -89,7 +89,6 @@ class COptionsDialog : public QDialog {
 
  protected:
   void accept() override;  // OK or Enter
-  void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -107,6 +106,7 @@ class COptionsDialog : public QDialog {
   QLineEdit* edgeAngle_ = nullptr;
   QCheckBox* highQuality_ = nullptr;
   QButtonGroup* previewType_ = nullptr;
+  QWidget* swatch_ = nullptr;  // paints SwatchColour() into SwatchRect()
 };
 
 }  // namespace krovane

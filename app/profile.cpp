@@ -76,7 +76,7 @@ std::unique_ptr<QSettings> OpenProfile(const QString& path) {
 }
 
 void RecentFileList::Add(const QString& path) {
-  if (path.isEmpty()) return;
+  if (path.isEmpty() || path.contains('\n') || path.contains('\r')) return;
   entries_.removeAll(path);
   entries_.prepend(path);
   while (entries_.size() > size_) entries_.removeLast();

@@ -29,7 +29,8 @@ class RecentFileList {
   explicit RecentFileList(int size = kRecentFileCount) : size_(size) {}
 
   // Puts the path at the front, removing an older entry for it and the
-  // oldest entry when the list is full. Empty paths are ignored.
+  // oldest entry when the list is full. Empty paths, and paths with a line
+  // break (which the profile cannot hold), are ignored.
   void Add(const QString& path);
   const QStringList& Entries() const { return entries_; }
 

@@ -53,7 +53,7 @@ bool CViewerApp::InitInstance(const std::vector<std::string>& arguments) {
   recentFiles_.ReadList(*profile_);
 
   // 6. The object to load at start, before the view exists.
-  commandLinePath_ = CommandLinePath(arguments);
+  commandLinePath_ = krovane::CommandLinePath(arguments);
 
   // 7. The document with its frame and view; the frame is shown last.
   options_ = std::make_unique<COptionsDialog>(viewer_.settings);
@@ -89,7 +89,7 @@ bool CViewerApp::OnCmdMsg(int id) {
       return true;
     case ID_FILE_OPEN: {  // the framework's Open: a file as the document
       const QString path = QFileDialog::getOpenFileName(frame_.get(), QString(), QString(),
-                                                        FileDialogFilters("All Files (*.*)|*.*"));
+                                                        FileDialogFilters("All Files (*.*)|*.*").join(";;"));
       if (!path.isEmpty()) OpenDocumentFile(path);
       return true;
     }
