@@ -21,9 +21,6 @@ add_library(krovane_desktop STATIC
   ${PROJECT_SOURCE_DIR}/resources/krovane.qrc)
 set_target_properties(krovane_desktop PROPERTIES AUTOMOC ON AUTORCC ON)
 target_link_libraries(krovane_desktop PUBLIC krovane_core Qt6::Widgets Qt6::OpenGL Qt6::Gui)
-# Qt's headers are not ours to keep free of warnings.
-get_target_property(_qt_includes Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
-target_include_directories(krovane_desktop SYSTEM PUBLIC ${_qt_includes})
 
 target_sources(krovane PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/desktop_main.cpp)
 target_link_libraries(krovane PRIVATE krovane_desktop)

@@ -14,12 +14,17 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/ref.rgb ${CMAKE_CURRENT_BINARY_DI
   COPYONLY)
 
 set(_desktop_config ${CMAKE_CURRENT_BINARY_DIR}/app/config)  # never the user's profile
+# The sanitizer settings of the other tests, less the strict string checks:
+# libxkbcommon (under Qt's xcb platform) strndup()s buffers that end without a
+# terminator, which is allowed but fails that check.
+set(_desktop_env ${KROVANE_TEST_ENV})
+list(TRANSFORM _desktop_env REPLACE "strict_string_checks=1" "strict_string_checks=0")
 foreach(_class logic startup loading options interaction)
   add_test(NAME desktop.${_class}
     COMMAND ${KROVANE_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
       $<TARGET_FILE:desktop_tests> ${_class})
   set_tests_properties(desktop.${_class} PROPERTIES
-    ENVIRONMENT "${KROVANE_TEST_ENV};QT_QPA_PLATFORM=xcb;QT_QPA_PLATFORMTHEME=;XDG_CONFIG_HOME=${_desktop_config}/${_class}"
+    ENVIRONMENT "${_desktop_env};QT_QPA_PLATFORM=xcb;QT_QPA_PLATFORMTHEME=;XDG_CONFIG_HOME=${_desktop_config}/${_class}"
     # xvfb-run -a can pick the same display for two servers started at once.
     RESOURCE_LOCK xvfb
     TIMEOUT 300)

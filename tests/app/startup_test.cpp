@@ -38,7 +38,9 @@ class StartupTest : public QObject {
     QVERIFY(program.Watcher().boxes.empty());  // ref.rgb was found beside the program
 
     QVERIFY(program.WaitShown());
+    const int swaps = program.Window().SwapCount();
     QTRY_VERIFY_WITH_TIMEOUT(CSplashWindow::Current() == nullptr, 3000);  // closes by itself
+    QTRY_VERIFY(program.Window().SwapCount() > swaps);  // what it covered is drawn again
 
     // The arrow outline, lit grey, on black.
     const QImage view = program.GrabView();
