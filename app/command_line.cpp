@@ -7,7 +7,9 @@ namespace krovane {
 
 namespace {
 
-bool IsOwnOption(const std::string& argument) { return argument == kFirstFrameOption; }
+bool IsOwnOption(const std::string& argument) {
+  return argument == kFirstFrameOption;
+}
 
 }  // namespace
 

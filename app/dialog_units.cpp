@@ -24,9 +24,13 @@ DialogUnits DialogUnits::ForFont(const QFont& font) {
   return DialogUnits((width / 26 + 1) / 2, metrics.height());
 }
 
-int DialogUnits::X(int units) const { return MulDiv(units, baseX_, 4); }
+int DialogUnits::X(int units) const {
+  return MulDiv(units, baseX_, 4);
+}
 
-int DialogUnits::Y(int units) const { return MulDiv(units, baseY_, 8); }
+int DialogUnits::Y(int units) const {
+  return MulDiv(units, baseY_, 8);
+}
 
 QRect DialogUnits::Control(int x, int y, int w, int h) const {
   return QRect(X(x), Y(y), X(w), Y(h));

@@ -67,12 +67,13 @@ QString CommandTooltip(int id) {
   return newline < 0 ? QString() : text.mid(newline + 1);
 }
 
-CMainFrame::CMainFrame(CViewerApp& app)
-    : app_(app), windowNotices_(kProgramName, this) {
+CMainFrame::CMainFrame(CViewerApp& app) : app_(app), windowNotices_(kProgramName, this) {
   setWindowTitle(kFrameCaption);  // fixed: the document's title is never added
 }
 
-CMainFrame::~CMainFrame() { DestroyView(); }
+CMainFrame::~CMainFrame() {
+  DestroyView();
+}
 
 bool CMainFrame::OnCreate() {
   // 1. The view, as the frame's client. Its creation sets up OpenGL and the
@@ -156,8 +157,8 @@ bool CMainFrame::CreateToolBar() {
   toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
   for (int i = 0; i < count; ++i) {
     QAction* action = actions_.at(kToolbarButtons[i]);
-    action->setIcon(QIcon(strip.copy(i * kToolbarImageWidth, 0, kToolbarImageWidth,
-                                     kToolbarImageHeight)));
+    action->setIcon(
+        QIcon(strip.copy(i * kToolbarImageWidth, 0, kToolbarImageWidth, kToolbarImageHeight)));
     toolBar_->addAction(action);
   }
   addToolBar(Qt::TopToolBarArea, toolBar_);

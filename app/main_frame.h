@@ -80,7 +80,7 @@ class CMainFrame : public QMainWindow, public GlWindowClient {
   void DestroyView();
 
   CViewerApp& app_;
-  QtNotifier windowNotices_;  // notices owned by the view window
+  QtNotifier windowNotices_;        // notices owned by the view window
   QtGlWindow* glWindow_ = nullptr;  // owned by viewWidget_
   QWidget* viewWidget_ = nullptr;
   std::unique_ptr<CCubeView> view_;

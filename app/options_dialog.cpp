@@ -1,8 +1,10 @@
 // The Options dialog.
 #include "app/options_dialog.h"
 
-#include <QtGui/QPainter>
+#include <locale.h>
+
 #include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -15,7 +17,6 @@
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 #include "view/cube_view.h"
 
@@ -23,13 +24,30 @@ namespace krovane {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The C locale, so that the decimal point is '.' whatever the user's locale.
 locale_t CLocale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return locale;
 }
+
+// Qt's scroll-bar actions as the framework's scroll codes (a drag of the
+// thumb is SB_THUMBTRACK, its release SB_THUMBPOSITION and SB_ENDSCROLL).
+struct ScrollAction {
+  int action;
+  int code;
+};
+constexpr ScrollAction kScrollActions[] = {
+    {QAbstractSlider::SliderSingleStepSub, SB_LINELEFT},
+    {QAbstractSlider::SliderSingleStepAdd, SB_LINERIGHT},
+    {QAbstractSlider::SliderPageStepSub, SB_PAGELEFT},
+    {QAbstractSlider::SliderPageStepAdd, SB_PAGERIGHT},
+    {QAbstractSlider::SliderToMinimum, SB_LEFT},
+    {QAbstractSlider::SliderToMaximum, SB_RIGHT},
+};
 
 // The dialog's font: the application's font at 8 points, as the template asks.
 QFont DialogFont() {
@@ -79,7 +97,9 @@ std::string FormatDialogNumber(float value) {
   return std::string(buffer, result.ptr);
 }
 
-int SwatchComponent(int value) { return static_cast<int>(value * 2.55) & 0xFF; }
+int SwatchComponent(int value) {
+  return static_cast<int>(value * 2.55) & 0xFF;
+}
 
 namespace {
 
@@ -138,23 +158,17 @@ COptionsDialog::COptionsDialog(RenderSettings& settings)
     bar->setPageStep(1);
     bar->setFocusPolicy(Qt::NoFocus);  // no tab stop
     bar->setContextMenuPolicy(Qt::NoContextMenu);
-    bar->installEventFilter(this);     // takes no wheel turns
+    bar->installEventFilter(this);  // takes no wheel turns
     place(bar, barIds[i], 59, barY[i], 100, 11);
     // Qt moves the bar itself; the handler then sets the position it wants
     // before the move takes effect.
     connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
-      switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: OnHScroll(SB_LINELEFT, 0, bar); break;
-        case QAbstractSlider::SliderSingleStepAdd: OnHScroll(SB_LINERIGHT, 0, bar); break;
-        case QAbstractSlider::SliderPageStepSub: OnHScroll(SB_PAGELEFT, 0, bar); break;
-        case QAbstractSlider::SliderPageStepAdd: OnHScroll(SB_PAGERIGHT, 0, bar); break;
-        case QAbstractSlider::SliderToMinimum: OnHScroll(SB_LEFT, 0, bar); break;
-        case QAbstractSlider::SliderToMaximum: OnHScroll(SB_RIGHT, 0, bar); break;
-        case QAbstractSlider::SliderMove:
-          OnHScroll(SB_THUMBTRACK, bar->sliderPosition(), bar);
-          break;
-        default: break;
+      if (action == QAbstractSlider::SliderMove) {
+        OnHScroll(SB_THUMBTRACK, bar->sliderPosition(), bar);
+        return;
       }
+      for (const ScrollAction& a : kScrollActions)
+        if (a.action == action) OnHScroll(a.code, 0, bar);
     });
     connect(bar, &QAbstractSlider::sliderReleased, this, [this, bar] {
       OnHScroll(SB_THUMBPOSITION, bar->sliderPosition(), bar);
@@ -243,14 +257,25 @@ void COptionsDialog::OnHScroll(int code, int thumbPosition, QScrollBar* bar) {
   int position = bar->value();
   switch (code) {
     case SB_LINELEFT:
-    case SB_PAGELEFT: position -= 1; break;
+    case SB_PAGELEFT:
+      position -= 1;
+      break;
     case SB_LINERIGHT:
-    case SB_PAGERIGHT: position += 1; break;  // a page is one step too
+    case SB_PAGERIGHT:
+      position += 1;
+      break;  // a page is one step too
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: position = thumbPosition; break;
-    case SB_LEFT: position = 0; break;
-    case SB_RIGHT: position = 100; break;
-    default: break;  // SB_ENDSCROLL and others leave it
+    case SB_THUMBTRACK:
+      position = thumbPosition;
+      break;
+    case SB_LEFT:
+      position = 0;
+      break;
+    case SB_RIGHT:
+      position = 100;
+      break;
+    default:
+      break;  // SB_ENDSCROLL and others leave it
   }
   position = std::clamp(position, 0, 100);
   SettingOf(bar) = position;  // written at once: the view shows it at its next frame
@@ -308,7 +333,9 @@ QWidget* COptionsDialog::Control(int id) const {
   return it == controls_.end() ? nullptr : it->second;
 }
 
-QRect COptionsDialog::SwatchRect() const { return units_.Corners(19, 26, 49, 64); }
+QRect COptionsDialog::SwatchRect() const {
+  return units_.Corners(19, 26, 49, 64);
+}
 
 QColor COptionsDialog::SwatchColour() const {
   return QColor(SwatchComponent(settings_.backgroundRed),

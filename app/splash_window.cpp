@@ -15,9 +15,13 @@ namespace krovane {
 bool CSplashWindow::enabled_ = false;
 CSplashWindow* CSplashWindow::current_ = nullptr;
 
-void CSplashWindow::SetSplashEnabled(bool enabled) { enabled_ = enabled; }
+void CSplashWindow::SetSplashEnabled(bool enabled) {
+  enabled_ = enabled;
+}
 
-CSplashWindow* CSplashWindow::Current() { return current_; }
+CSplashWindow* CSplashWindow::Current() {
+  return current_;
+}
 
 void CSplashWindow::CloseSplash() {
   if (current_ != nullptr) current_->HideSplashScreen();
@@ -62,7 +66,9 @@ void CSplashWindow::paintEvent(QPaintEvent*) {
   painter.drawPixmap(0, 0, bitmap_);
 }
 
-void CSplashWindow::timerEvent(QTimerEvent*) { HideSplashScreen(); }
+void CSplashWindow::timerEvent(QTimerEvent*) {
+  HideSplashScreen();
+}
 
 void CSplashWindow::HideSplashScreen() {
   timer_.stop();
@@ -105,8 +111,7 @@ bool SplashEventFilter::eventFilter(QObject* watched, QEvent* event) {
       const bool client = event->type() == QEvent::MouseButtonPress;
       if (mouse->button() == Qt::LeftButton) message = client ? WM_LBUTTONDOWN : WM_NCLBUTTONDOWN;
       if (mouse->button() == Qt::RightButton) message = client ? WM_RBUTTONDOWN : WM_NCRBUTTONDOWN;
-      if (mouse->button() == Qt::MiddleButton)
-        message = client ? WM_MBUTTONDOWN : WM_NCMBUTTONDOWN;
+      if (mouse->button() == Qt::MiddleButton) message = client ? WM_MBUTTONDOWN : WM_NCMBUTTONDOWN;
       break;
     }
     default:

@@ -88,8 +88,8 @@ bool CViewerApp::OnCmdMsg(int id) {
       document_.OnNewDocument();
       return true;
     case ID_FILE_OPEN: {  // the framework's Open: a file as the document
-      const QString path = QFileDialog::getOpenFileName(frame_.get(), QString(), QString(),
-                                                        FileDialogFilters("All Files (*.*)|*.*").join(";;"));
+      const QString path = QFileDialog::getOpenFileName(
+          frame_.get(), QString(), QString(), FileDialogFilters("All Files (*.*)|*.*").join(";;"));
       if (!path.isEmpty()) OpenDocumentFile(path);
       return true;
     }

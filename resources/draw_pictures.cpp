@@ -24,8 +24,8 @@ const QRgb kBlack = qRgb(0, 0, 0), kMaroon = qRgb(128, 0, 0), kGreen = qRgb(0, 1
            kWhite = qRgb(255, 255, 255);
 
 QList<QRgb> Palette(bool transparent) {
-  QList<QRgb> p = {kBlack, kMaroon, kGreen,   kOlive, kNavy, kPurple,  kTeal, kSilver,
-                   kGrey,  kRed,    kLime,    kYellow, kBlue, kFuchsia, kAqua, kWhite};
+  QList<QRgb> p = {kBlack, kMaroon, kGreen, kOlive,  kNavy, kPurple,  kTeal, kSilver,
+                   kGrey,  kRed,    kLime,  kYellow, kBlue, kFuchsia, kAqua, kWhite};
   if (transparent) p.push_back(qRgba(0, 0, 0, 0));
   return p;
 }
@@ -105,8 +105,8 @@ QImage DrawToolbar() {
   p.translate(16, 0);
   p.setPen(QPen(QColor(kOlive), 1));
   p.setBrush(QColor(kYellow));
-  p.drawPolygon(QPolygon({QPoint(1, 3), QPoint(5, 3), QPoint(6, 4), QPoint(12, 4), QPoint(12, 12),
-                          QPoint(1, 12)}));
+  p.drawPolygon(QPolygon(
+      {QPoint(1, 3), QPoint(5, 3), QPoint(6, 4), QPoint(12, 4), QPoint(12, 12), QPoint(1, 12)}));
   p.setPen(outline);
   p.setBrush(QColor(kOlive));
   p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(12, 12), QPoint(1, 12)}));
@@ -127,12 +127,12 @@ QImage DrawToolbar() {
   p.translate(16, 0);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(kNavy));
-  p.drawRect(5, 2, 6, 2);    // top bar
-  p.drawRect(4, 3, 2, 3);    // left of the hook
-  p.drawRect(10, 3, 2, 4);   // right of the hook
-  p.drawRect(8, 6, 3, 2);    // turn
-  p.drawRect(7, 7, 2, 3);    // stem
-  p.drawRect(7, 11, 2, 2);   // dot
+  p.drawRect(5, 2, 6, 2);   // top bar
+  p.drawRect(4, 3, 2, 3);   // left of the hook
+  p.drawRect(10, 3, 2, 4);  // right of the hook
+  p.drawRect(8, 6, 3, 2);   // turn
+  p.drawRect(7, 7, 2, 3);   // stem
+  p.drawRect(7, 11, 2, 2);  // dot
 
   // 5. A mirror on its stand, with a reflected spot.
   p.translate(16, 0);

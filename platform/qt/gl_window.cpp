@@ -111,7 +111,9 @@ bool QtGlWindow::CreateContext() {
   return true;
 }
 
-bool QtGlWindow::HasContext() const { return context_ && context_->isValid(); }
+bool QtGlWindow::HasContext() const {
+  return context_ && context_->isValid();
+}
 
 void QtGlWindow::DeleteContext() {
   if (!context_) return;
@@ -131,13 +133,17 @@ void QtGlWindow::SwapBuffers() {
   if (swapHook_) swapHook_(swapCount_);
 }
 
-void QtGlWindow::Invalidate() { requestUpdate(); }
+void QtGlWindow::Invalidate() {
+  requestUpdate();
+}
 
 void QtGlWindow::RedrawNow() {
   if (client_ != nullptr && isExposed()) client_->OnDraw();
 }
 
-void QtGlWindow::SetTimer(int id, int periodMs) { timers_[id].start(periodMs, this); }
+void QtGlWindow::SetTimer(int id, int periodMs) {
+  timers_[id].start(periodMs, this);
+}
 
 void QtGlWindow::KillTimer(int id) {
   auto it = timers_.find(id);
@@ -181,7 +187,9 @@ bool QtGlWindow::event(QEvent* e) {
   }
 }
 
-void QtGlWindow::exposeEvent(QExposeEvent*) { RedrawNow(); }
+void QtGlWindow::exposeEvent(QExposeEvent*) {
+  RedrawNow();
+}
 
 void QtGlWindow::resizeEvent(QResizeEvent*) {
   if (client_ != nullptr) client_->OnSize(ClientWidth(), ClientHeight());

@@ -1,9 +1,9 @@
 // Runs one class of desktop tests, named by the first argument.
-#include <QtTest/QTest>
-#include <QtWidgets/QApplication>
 #include <dlfcn.h>
 #include <link.h>
 
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,7 +32,8 @@ void KeepGraphicsLibrariesLoaded() {
         return 0;
       },
       &names);
-  for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  for (const std::string& name : names)
+    dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 }  // namespace

@@ -26,6 +26,6 @@ struct RegisterTestClass {
 
 }  // namespace krovane::test
 
-#define KROVANE_DESKTOP_TEST(Class, name)                          \
+#define KROVANE_DESKTOP_TEST(Class, name)                           \
   static const ::krovane::test::RegisterTestClass kRegister##Class( \
       name, [] { return std::unique_ptr<QObject>(new Class); })

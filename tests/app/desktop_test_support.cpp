@@ -31,8 +31,10 @@ void ModalWatcher::Poll() {
   if (modal == last_) {
     if (lastSince_.elapsed() > 10000) {
       QTest::qFail("a modal window was left open", __FILE__, __LINE__);
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) box->accept();
-      else if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      if (auto* box = qobject_cast<QMessageBox*>(modal))
+        box->accept();
+      else if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
       lastSince_.restart();
     }
     return;
@@ -47,8 +49,8 @@ void ModalWatcher::Poll() {
     return;
   }
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-    boxes.push_back({box->windowTitle(), box->text(), box->icon(),
-                     CSplashWindow::Current() != nullptr});
+    boxes.push_back(
+        {box->windowTitle(), box->text(), box->icon(), CSplashWindow::Current() != nullptr});
     Later([box] { box->accept(); });
     return;
   }
@@ -63,7 +65,9 @@ bool ModalWatcher::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void Later(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
+void Later(std::function<void()> fn) {
+  QTimer::singleShot(0, qApp, std::move(fn));
+}
 
 bool PressKeys(const char* keys) {
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
@@ -143,7 +147,9 @@ void Program::Drop(const QStringList& paths, bool onView) {
   QCoreApplication::sendEvent(target, &drop);
 }
 
-QString SamplePath() { return QString::fromStdString(SourcePath("samples/knot.lwo")); }
+QString SamplePath() {
+  return QString::fromStdString(SourcePath("samples/knot.lwo"));
+}
 
 QString CorpusFile(const char* relative) {
   return QDir::cleanPath(QString::fromStdString(CorpusPath(relative)));

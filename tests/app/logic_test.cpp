@@ -30,9 +30,9 @@ class LogicTest : public QObject {
     const Case cases[] = {
         {{}, ""},
         {{"knot.lwo"}, "knot.lwo"},
-        {{"my knot.lwo"}, "my knot.lwo"},             // one argument with a blank
-        {{"a.lwo", "b.lwo"}, "a.lwo b.lwo"},          // joined by one blank
-        {{"--first-frame", "a.lwo"}, "a.lwo"},        // the program's own option
+        {{"my knot.lwo"}, "my knot.lwo"},               // one argument with a blank
+        {{"a.lwo", "b.lwo"}, "a.lwo b.lwo"},            // joined by one blank
+        {{"--first-frame", "a.lwo"}, "a.lwo"},          // the program's own option
         {{"-Embedding", "a.lwo"}, "-Embedding a.lwo"},  // flags stay in the text
         {{"--unknown"}, "--unknown"},
     };
@@ -83,14 +83,31 @@ class LogicTest : public QObject {
       std::optional<double> value;
     };
     const Case cases[] = {
-        {"89", 89.0},       {" \t89.5 \t", 89.5}, {"0", 0.0},      {"0.0", 0.0},
-        {"00", 0.0},        {"1e2", 100.0},       {"2.5E-1", 0.25}, {"5.", 5.0},
-        {".5", 0.5},        {"-5", -5.0},         {"+5", 5.0},      {"181", 181.0},
+        {"89", 89.0},
+        {" \t89.5 \t", 89.5},
+        {"0", 0.0},
+        {"0.0", 0.0},
+        {"00", 0.0},
+        {"1e2", 100.0},
+        {"2.5E-1", 0.25},
+        {"5.", 5.0},
+        {".5", 0.5},
+        {"-5", -5.0},
+        {"+5", 5.0},
+        {"181", 181.0},
         {"-0", std::nullopt},  // a zero must start with the digit 0
-        {".0", std::nullopt},   {"+0", std::nullopt},   {"", std::nullopt},
-        {"   ", std::nullopt},  {"abc", std::nullopt},  {"12abc", std::nullopt},
-        {"1 2", std::nullopt},  {"1e", std::nullopt},   {"nan", std::nullopt},
-        {"inf", std::nullopt},  {"0x10", std::nullopt}, {"1,5", std::nullopt},
+        {".0", std::nullopt},
+        {"+0", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1 2", std::nullopt},
+        {"1e", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1,5", std::nullopt},
         {"1e-400", std::nullopt},  // reads as zero without starting with 0
     };
     for (const Case& c : cases) QVERIFY2(ParseDialogNumber(c.text) == c.value, c.text);
@@ -156,7 +173,8 @@ class LogicTest : public QObject {
       QDir().mkpath(QFileInfo(path).absolutePath());
       QFile seed(path);
       QVERIFY(seed.open(QIODevice::WriteOnly));
-      seed.write("[Settings]\nPreviewPages=0\n\n[Recent File List]\nFile1=/old one.lwo\nFile3=/x.lwo\n");
+      seed.write(
+          "[Settings]\nPreviewPages=0\n\n[Recent File List]\nFile1=/old one.lwo\nFile3=/x.lwo\n");
     }
     RecentFileList list;
     {

@@ -67,7 +67,8 @@ class OptionsTest : public QObject {
       seen = true;
       QCOMPARE(d->windowTitle(), QString("Options"));
       QVERIFY(ControlOf<QCheckBox>(d, IDC_SMOOTH)->isChecked());
-      for (int id : {IDC_RED, IDC_GREEN, IDC_BLUE}) QCOMPARE(ControlOf<QScrollBar>(d, id)->value(), 0);
+      for (int id : {IDC_RED, IDC_GREEN, IDC_BLUE})
+        QCOMPARE(ControlOf<QScrollBar>(d, id)->value(), 0);
       QCOMPARE(ControlOf<QLineEdit>(d, IDC_EDGE_ANGLE)->text(), QString("89"));
       QVERIFY(!ControlOf<QCheckBox>(d, IDC_HIGH_QUALITY)->isChecked());
       QVERIFY(ControlOf<QRadioButton>(d, IDC_POLYGONS)->isChecked());
@@ -98,10 +99,10 @@ class OptionsTest : public QObject {
       int start, code, thumb, expected;
     };
     const Case cases[] = {
-        {50, SB_LINELEFT, 0, 49},  {50, SB_LINERIGHT, 0, 51},  {50, SB_PAGELEFT, 0, 49},
+        {50, SB_LINELEFT, 0, 49},  {50, SB_LINERIGHT, 0, 51},    {50, SB_PAGELEFT, 0, 49},
         {50, SB_PAGERIGHT, 0, 51}, {50, SB_THUMBPOSITION, 7, 7}, {50, SB_THUMBTRACK, 93, 93},
-        {50, SB_LEFT, 0, 0},       {50, SB_RIGHT, 0, 100},      {50, SB_ENDSCROLL, 9, 50},
-        {0, SB_LINELEFT, 0, 0},    {100, SB_PAGERIGHT, 0, 100}, {50, SB_THUMBTRACK, 150, 100},
+        {50, SB_LEFT, 0, 0},       {50, SB_RIGHT, 0, 100},       {50, SB_ENDSCROLL, 9, 50},
+        {0, SB_LINELEFT, 0, 0},    {100, SB_PAGERIGHT, 0, 100},  {50, SB_THUMBTRACK, 150, 100},
     };
     for (const Case& c : cases) {
       green->setValue(c.start);
@@ -195,9 +196,9 @@ class OptionsTest : public QObject {
     });
     program.Frame().OnCmdMsg(ID_OPTIONS);
     QCOMPARE(program.Watcher().handlersLeft(), 0);
-    QCOMPARE(settings.smooth, 0);          // read before the angle was refused
+    QCOMPARE(settings.smooth, 0);  // read before the angle was refused
     QCOMPARE(settings.backgroundRed, 1);
-    QCOMPARE(settings.edgeAngle, 89.0f);   // refused, so never stored
+    QCOMPARE(settings.edgeAngle, 89.0f);    // refused, so never stored
     QCOMPARE(settings.backgroundGreen, 0);  // after the angle: not read
   }
 
