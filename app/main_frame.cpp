@@ -137,6 +137,7 @@ QAction* CMainFrame::AddCommand(QWidget* to, const char* text, int id) {
   auto* action = new QAction(text, this);
   action->setData(id);
   action->setToolTip(CommandTooltip(id));
+  action->setIconVisibleInMenu(false);  // the pictures belong to the toolbar only
   connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
   to->addAction(action);
   actions_.emplace(id, action);
