@@ -5,9 +5,13 @@
 
 namespace krovane {
 
-// Recomputes cornerNormals of every polygon of the model, smoothing corners
-// that share a position when their faces' normals agree by more than the
-// threshold (a dot product). Needs a model whose point indices are in range.
+// Recomputes cornerNormals of every polygon of the model (new arrays replace
+// the old ones), smoothing corners that share a position when their faces'
+// normals agree by more than the threshold (a dot product). A model without
+// polygons is left as it is. Point indices outside the point list (which the
+// reader never leaves) read as the origin. When memory runs out it throws
+// std::bad_alloc and leaves the model exactly as it was; the caller decides
+// what to tell the user. Safe on any coordinates.
 void RebuildCornerNormals(ModelStore& model, float threshold);
 
 }  // namespace krovane
