@@ -173,23 +173,36 @@ QAction* CMainFrame::Action(int id) const {
 }
 
 bool CMainFrame::OnCmdMsg(int id) {
-  bool handled = true;
+  const bool handled = RouteCommand(id);
+  UpdateCommandUI();  // the check marks follow at once, as the framework's idle update does
+  return handled;
+}
+
+bool CMainFrame::RouteCommand(int id) {
+  // The view's bindings.
   if (view_ && id == ID_SPIN) {
     view_->OnSpin();
-  } else if (view_ && id == ID_ENVIRONMENT_MAP) {
-    view_->OnEnvironmentMap();
-  } else if (app_.Document().OnCmdMsg(id)) {
-  } else if (id == ID_LOAD_NEW_OBJECT) {
-    OnLoadNewObject();
-  } else if (id == ID_OPTIONS) {
-    OnOptions();
-  } else if (id == ID_VIEW_TOOLBAR) {
-    OnBarCheck();
-  } else {
-    handled = app_.OnCmdMsg(id);
+    return true;
   }
-  UpdateCommandUI();
-  return handled;
+  if (view_ && id == ID_ENVIRONMENT_MAP) {
+    view_->OnEnvironmentMap();
+    return true;
+  }
+  if (app_.Document().OnCmdMsg(id)) return true;
+  // The frame's.
+  switch (id) {
+    case ID_LOAD_NEW_OBJECT:
+      OnLoadNewObject();
+      return true;
+    case ID_OPTIONS:
+      OnOptions();
+      return true;
+    case ID_VIEW_TOOLBAR:
+      OnBarCheck();
+      return true;
+    default:
+      return app_.OnCmdMsg(id);
+  }
 }
 
 void CMainFrame::UpdateCommandUI() {

@@ -76,6 +76,7 @@ class CMainFrame : public QMainWindow, public GlWindowClient {
 
  private:
   QAction* AddCommand(QWidget* to, const char* text, int id);
+  bool RouteCommand(int id);
   bool CreateToolBar();
   void DestroyView();
 

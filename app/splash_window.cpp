@@ -40,7 +40,6 @@ void CSplashWindow::OpenSplash(QWidget* owner) {
 
 CSplashWindow::CSplashWindow(QWidget* owner)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint) {
-  setAttribute(Qt::WA_DeleteOnClose, false);
   setCursor(Qt::ArrowCursor);
 }
 
