@@ -2,8 +2,6 @@
 #include "app/main_frame.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QMimeData>
-#include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
@@ -45,14 +43,6 @@ constexpr int kToolbarButtons[] = {ID_SPIN, ID_LOAD_NEW_OBJECT, ID_OPTIONS, ID_A
 constexpr int kToolbarImageWidth = 16;
 constexpr int kToolbarImageHeight = 15;
 
-std::vector<std::string> LocalFiles(const QMimeData* data) {
-  std::vector<std::string> paths;
-  if (data == nullptr) return paths;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-  return paths;
-}
-
 }  // namespace
 
 const char* CommandString(int id) {
@@ -76,7 +66,7 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::OnCreate() {
-  // 1. The view, as the frame's client. Its creation sets up OpenGL and the
+  // The view, as the frame's client. Its creation sets up OpenGL and the
   // scene and loads the command-line object, before anything else exists.
   glWindow_ = new QtGlWindow(windowNotices_);
   viewWidget_ = QWidget::createWindowContainer(glWindow_, this);
@@ -88,7 +78,7 @@ bool CMainFrame::OnCreate() {
   glWindow_->SetClient(this);
   view_->OnCreate();
 
-  // 2.-5. Menu, accelerators and toolbar.
+  // Menu, accelerators and toolbar.
   QMenu* file = menuBar()->addMenu("&File");
   AddCommand(file, "&Spin\tCtrl+S", ID_SPIN);
   AddCommand(file, "&New\tCtrl+N", ID_LOAD_NEW_OBJECT);
@@ -115,18 +105,18 @@ bool CMainFrame::OnCreate() {
 
   if (!CreateToolBar()) return false;
 
-  // 7. Files dropped on the frame outside the view (the view's window takes
+  // Files dropped on the frame outside the view (the view's window takes
   // its own drops and hands them here).
   setAcceptDrops(true);
 
-  // 8. 320 x 320, centred on the primary screen, on top.
+  // 320 x 320, centred on the primary screen, on top.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   resize(kFrameSize, kFrameSize);
   move(screen.x() + screen.width() / 2 - kFrameSize / 2,
        screen.y() + screen.height() / 2 - kFrameSize / 2);
   raise();
 
-  // 10. The splash screen, owned by the frame.
+  // The splash screen, owned by the frame.
   CSplashWindow::OpenSplash(this);
   viewWidget_->setFocus();
   UpdateCommandUI();
@@ -288,11 +278,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
+  if (!DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-  const std::vector<std::string> paths = LocalFiles(event->mimeData());
+  const std::vector<std::string> paths = DroppedFiles(event->mimeData());
   if (paths.empty()) return;
   event->acceptProposedAction();
   OnDropFiles(paths);

@@ -36,7 +36,8 @@ QSurfaceFormat FormatFor(const PixelFormatDescriptor& wanted) {
   return format;
 }
 
-// Local files of a drop, in order, in the file system's encoding.
+}  // namespace
+
 std::vector<std::string> DroppedFiles(const QMimeData* data) {
   std::vector<std::string> paths;
   if (data == nullptr || !data->hasUrls()) return paths;
@@ -45,8 +46,6 @@ std::vector<std::string> DroppedFiles(const QMimeData* data) {
   }
   return paths;
 }
-
-}  // namespace
 
 QtGlWindow::QtGlWindow(Notifier& notices) : notices_(notices) {
   setSurfaceType(QSurface::OpenGLSurface);

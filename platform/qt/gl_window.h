@@ -13,6 +13,7 @@
 
 #include "platform/view_window.h"
 
+class QMimeData;
 class QOpenGLContext;
 
 namespace krovane {
@@ -32,6 +33,10 @@ class GlWindowClient {
   // Local files dropped on the window, in the order the drop lists them.
   virtual void OnDropFiles(const std::vector<std::string>& paths) = 0;
 };
+
+// The local files of a drop, in order, in the file system's encoding (other
+// URLs are left out).
+std::vector<std::string> DroppedFiles(const QMimeData* data);
 
 // A double-buffered RGBA window with a 24-bit depth buffer and one
 // compatibility-profile context, which CreateContext makes current once; it
