@@ -96,9 +96,7 @@ class InteractionTest : public QObject {
     QVERIFY(item->isChecked());
     const int swaps = program.Window().SwapCount();
     const double before = program.View().State().rotation[0];
-    QTest::qWait(300);
-    QVERIFY2(program.Window().SwapCount() - swaps >= 5,
-             qPrintable(QString::number(program.Window().SwapCount() - swaps)));
+    QTRY_VERIFY(program.Window().SwapCount() - swaps >= 5);  // about 75 ms when idle
     QVERIFY(program.View().State().rotation[0] != before);
 
     item->trigger();
