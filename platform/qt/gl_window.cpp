@@ -1,0 +1,233 @@
+// The view's drawable on Qt.
+#include "platform/qt/gl_window.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtGui/QExposeEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QResizeEvent>
+#include <cmath>
+
+#include "platform/qt/key_codes.h"
+
+namespace krovane {
+
+namespace {
+
+QSurfaceFormat FormatFor(const PixelFormatDescriptor& wanted) {
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);  // fixed-function GL
+  format.setVersion(2, 1);
+  format.setSwapBehavior((wanted.dwFlags & PFD_DOUBLEBUFFER) ? QSurfaceFormat::DoubleBuffer
+                                                             : QSurfaceFormat::SingleBuffer);
+  format.setRedBufferSize(8);
+  format.setGreenBufferSize(8);
+  format.setBlueBufferSize(8);
+  format.setAlphaBufferSize(0);
+  // Qt's default format has no depth buffer; 24 bits is what every X server
+  // offers (the view asks for 32).
+  format.setDepthBufferSize(wanted.cDepthBits > 0 ? 24 : 0);
+  format.setStencilBufferSize(0);
+  return format;
+}
+
+}  // namespace
+
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+QtGlWindow::QtGlWindow(Notifier& notices) : notices_(notices) {
+  setSurfaceType(QSurface::OpenGLSurface);
+  PixelFormatDescriptor wanted;
+  wanted.dwFlags = PFD_DOUBLEBUFFER;
+  wanted.cDepthBits = 24;
+  setFormat(FormatFor(wanted));
+}
+
+QtGlWindow::~QtGlWindow() {
+  for (auto& [id, timer] : timers_) timer.stop();
+  DeleteContext();
+}
+
+int QtGlWindow::ClientWidth() const {
+  return static_cast<int>(std::lround(width() * devicePixelRatio()));
+}
+
+int QtGlWindow::ClientHeight() const {
+  return static_cast<int>(std::lround(height() * devicePixelRatio()));
+}
+
+int QtGlWindow::ChoosePixelFormat(const PixelFormatDescriptor& wanted) {
+  // Qt chooses the real configuration when the window is created; what it
+  // cannot give is a drawable that is not for OpenGL or not RGBA.
+  if (!(wanted.dwFlags & PFD_SUPPORT_OPENGL) || wanted.iPixelType != 0) return 0;
+  return 1;
+}
+
+bool QtGlWindow::SetPixelFormat(int format, const PixelFormatDescriptor& wanted) {
+  if (format != 1) return false;
+  if (handle() == nullptr) {  // a created window keeps the format it has
+    setFormat(FormatFor(wanted));
+    create();
+  }
+  return handle() != nullptr;
+}
+
+PixelFormatDescriptor QtGlWindow::DescribePixelFormat() const {
+  const QSurfaceFormat f = context_ ? context_->format() : format();
+  PixelFormatDescriptor pfd;
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
+                (f.swapBehavior() == QSurfaceFormat::SingleBuffer ? 0u : PFD_DOUBLEBUFFER);
+  pfd.cRedBits = static_cast<std::uint8_t>(f.redBufferSize());
+  pfd.cGreenBits = static_cast<std::uint8_t>(f.greenBufferSize());
+  pfd.cBlueBits = static_cast<std::uint8_t>(f.blueBufferSize());
+  pfd.cRedShift = 16;
+  pfd.cGreenShift = 8;
+  pfd.cBlueShift = 0;
+  pfd.cColorBits = static_cast<std::uint8_t>(pfd.cRedBits + pfd.cGreenBits + pfd.cBlueBits);
+  pfd.cAlphaBits = static_cast<std::uint8_t>(std::max(0, f.alphaBufferSize()));
+  pfd.cDepthBits = static_cast<std::uint8_t>(std::max(0, f.depthBufferSize()));
+  return pfd;
+}
+
+bool QtGlWindow::CreateContext() {
+  if (handle() == nullptr) create();
+  auto context = std::make_unique<QOpenGLContext>();
+  context->setFormat(format());
+  if (!context->create() || !context->makeCurrent(this)) return false;
+  context_ = std::move(context);
+  return true;
+}
+
+bool QtGlWindow::HasContext() const {
+  return context_ && context_->isValid();
+}
+
+void QtGlWindow::DeleteContext() {
+  if (!context_) return;
+  context_->doneCurrent();
+  context_.reset();
+}
+
+void QtGlWindow::SwapBuffers() {
+  // Swapping a window that is not on the screen is undefined in Qt; the
+  // frame is dropped, and the next expose draws it again.
+  if (!context_ || !isExposed()) return;
+  // The context stays current; only another context made current by someone
+  // else (none in this program) would need this.
+  if (QOpenGLContext::currentContext() != context_.get()) context_->makeCurrent(this);
+  context_->swapBuffers(this);
+  ++swapCount_;
+  if (swapHook_) swapHook_(swapCount_);
+}
+
+void QtGlWindow::Invalidate() {
+  requestUpdate();
+}
+
+void QtGlWindow::RedrawNow() {
+  if (client_ != nullptr && isExposed()) client_->OnDraw();
+}
+
+void QtGlWindow::SetTimer(int id, int periodMs) {
+  timers_[id].start(periodMs, this);
+}
+
+void QtGlWindow::KillTimer(int id) {
+  auto it = timers_.find(id);
+  if (it != timers_.end()) it->second.stop();
+}
+
+void QtGlWindow::RemoveQueuedTimerTicks() {
+  // Nothing to remove: Qt never queues ticks. A timer that fell behind while
+  // a frame was drawn fires once and is rescheduled from the current time,
+  // so the ticks missed meanwhile are already dropped.
+}
+
+bool QtGlWindow::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::UpdateRequest:
+      RedrawNow();
+      return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDropEvent*>(e);
+      if (DroppedFiles(drag->mimeData()).empty()) {
+        drag->ignore();
+      } else {
+        drag->acceptProposedAction();
+      }
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(e);
+      const std::vector<std::string> paths = DroppedFiles(drop->mimeData());
+      if (paths.empty()) {
+        drop->ignore();
+        return true;
+      }
+      drop->acceptProposedAction();
+      if (client_ != nullptr) client_->OnDropFiles(paths);
+      return true;
+    }
+    default:
+      return QWindow::event(e);
+  }
+}
+
+void QtGlWindow::exposeEvent(QExposeEvent*) {
+  RedrawNow();
+}
+
+void QtGlWindow::resizeEvent(QResizeEvent*) {
+  if (client_ != nullptr) client_->OnSize(ClientWidth(), ClientHeight());
+}
+
+void QtGlWindow::mousePressEvent(QMouseEvent* e) {
+  if (client_ == nullptr) return;
+  const std::uint32_t flags = MouseFlagsFromQt(e->buttons(), e->modifiers());
+  const QPointF p = e->position() * devicePixelRatio();
+  const int x = static_cast<int>(std::floor(p.x())), y = static_cast<int>(std::floor(p.y()));
+  if (e->button() == Qt::LeftButton) client_->OnLButtonDown(flags, x, y);
+  if (e->button() == Qt::RightButton) client_->OnRButtonDown(flags, x, y);
+}
+
+void QtGlWindow::mouseMoveEvent(QMouseEvent* e) {
+  if (client_ == nullptr) return;
+  // The view does not capture the mouse: a drag that leaves the window is
+  // followed again only when the pointer comes back (X grabs the pointer for
+  // us during a drag, so the moves outside are dropped here).
+  const QPointF p = e->position() * devicePixelRatio();
+  const int x = static_cast<int>(std::floor(p.x())), y = static_cast<int>(std::floor(p.y()));
+  if (x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return;
+  client_->OnMouseMove(MouseFlagsFromQt(e->buttons(), e->modifiers()), x, y);
+}
+
+void QtGlWindow::keyPressEvent(QKeyEvent* e) {
+  if (client_ == nullptr || IsSystemKey(e->key(), e->modifiers())) return;
+  const std::uint32_t flags = (e->nativeScanCode() & 0xFFu) | (e->isAutoRepeat() ? 0x4000u : 0u);
+  client_->OnKeyDown(VirtualKeyFromQt(e->key(), e->modifiers()), 1, flags);
+}
+
+void QtGlWindow::timerEvent(QTimerEvent* e) {
+  for (auto& [id, timer] : timers_) {
+    if (timer.timerId() == e->timerId()) {
+      if (client_ != nullptr) client_->OnTimer(id);
+      return;
+    }
+  }
+  QWindow::timerEvent(e);
+}
+
+}  // namespace krovane

@@ -1,0 +1,94 @@
+// The view's drawable on Qt: a QWindow with its own OpenGL context, which
+// turns Qt's events into the framework's handler calls.
+#pragma once
+
+#include <QtCore/QBasicTimer>
+#include <QtGui/QWindow>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/view_window.h"
+
+class QMimeData;
+class QOpenGLContext;
+
+namespace krovane {
+
+// What the window reports to the one who owns the view, in the framework's
+// terms (flags MK_*, virtual-key codes, timer ids, client pixels).
+class GlWindowClient {
+ public:
+  virtual ~GlWindowClient() = default;
+  virtual void OnDraw() = 0;
+  virtual void OnSize(int cx, int cy) = 0;
+  virtual void OnLButtonDown(std::uint32_t flags, int x, int y) = 0;
+  virtual void OnRButtonDown(std::uint32_t flags, int x, int y) = 0;
+  virtual void OnMouseMove(std::uint32_t flags, int x, int y) = 0;
+  virtual void OnKeyDown(std::uint32_t key, std::uint32_t repeatCount, std::uint32_t flags) = 0;
+  virtual void OnTimer(int id) = 0;
+  // Local files dropped on the window, in the order the drop lists them.
+  virtual void OnDropFiles(const std::vector<std::string>& paths) = 0;
+};
+
+// The local files of a drop, in order, in the file system's encoding (other
+// URLs are left out).
+std::vector<std::string> DroppedFiles(const QMimeData* data);
+
+// A double-buffered RGBA window with a 24-bit depth buffer and one
+// compatibility-profile context, which CreateContext makes current once; it
+// stays current until DeleteContext. Frames are drawn by the client inside
+// its handlers and shown by SwapBuffers. Embed it in a widget with
+// QWidget::createWindowContainer.
+class QtGlWindow : public QWindow, public ViewWindow {
+ public:
+  explicit QtGlWindow(Notifier& notices);
+  ~QtGlWindow() override;
+
+  // The receiver of the window's events; may be null (events are dropped).
+  void SetClient(GlWindowClient* client) { client_ = client; }
+  QOpenGLContext* Context() const { return context_.get(); }
+  // Number of buffer swaps that reached the screen (for tests and timing).
+  int SwapCount() const { return swapCount_; }
+  // Called after every swap that reached the screen, with the swap count.
+  void SetSwapHook(std::function<void(int)> hook) { swapHook_ = std::move(hook); }
+
+  // ViewWindow.
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  int ChoosePixelFormat(const PixelFormatDescriptor& wanted) override;
+  bool SetPixelFormat(int format, const PixelFormatDescriptor& wanted) override;
+  PixelFormatDescriptor DescribePixelFormat() const override;
+  bool CreateContext() override;
+  bool HasContext() const override;
+  void DeleteContext() override;
+  void SwapBuffers() override;
+  void Invalidate() override;
+  void RedrawNow() override;
+  void SetTimer(int id, int periodMs) override;
+  void KillTimer(int id) override;
+  void RemoveQueuedTimerTicks() override;
+  Notifier& Notices() override { return notices_; }
+
+ protected:
+  bool event(QEvent* e) override;
+  void exposeEvent(QExposeEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+
+ private:
+  Notifier& notices_;
+  GlWindowClient* client_ = nullptr;
+  std::unique_ptr<QOpenGLContext> context_;
+  std::map<int, QBasicTimer> timers_;  // by the view's timer id
+  int swapCount_ = 0;
+  std::function<void(int)> swapHook_;
+};
+
+}  // namespace krovane

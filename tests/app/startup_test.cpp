@@ -1,0 +1,177 @@
+// Start-up: with and without an object, with one that is refused or cannot
+// be opened, the splash flags, the splash screen itself, the frame.
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtTest/QTest>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+
+#include "app/splash_window.h"
+#include "platform/input.h"
+#include "tests/app/desktop_test_registry.h"
+#include "tests/app/desktop_test_support.h"
+
+namespace krovane::test {
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // No arguments: the frame, centred, the arrow, the splash for a second.
+  void withoutObject() {
+    Program program({}, /*keepSplash=*/true);
+    QVERIFY(program.started());
+    CSplashWindow* splash = CSplashWindow::Current();
+    QVERIFY(splash != nullptr);
+    QCOMPARE(splash->size(), QSize(520, 317));
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY((splash->geometry().center() - work.center()).manhattanLength() <= 1);
+
+    QCOMPARE(program.App().CommandLinePath(), std::string());
+    CMainFrame& frame = program.Frame();
+    QCOMPARE(frame.windowTitle(), QString("Krovane for LW"));
+    QCOMPARE(frame.size(), QSize(320, 320));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(frame.pos(), QPoint(screen.width() / 2 - 160, screen.height() / 2 - 160));
+    QCOMPARE(program.View().State().showArrow, 1);
+    QCOMPARE(program.App().Document().Title(), QString("Untitled"));
+    QVERIFY(program.Watcher().boxes.empty());  // ref.rgb was found beside the program
+
+    QVERIFY(program.WaitShown());
+    const int swaps = program.Window().SwapCount();
+    QTRY_VERIFY_WITH_TIMEOUT(CSplashWindow::Current() == nullptr, 3000);  // closes by itself
+    QTRY_VERIFY(program.Window().SwapCount() > swaps);  // what it covered is drawn again
+
+    // The arrow outline, lit grey, on black.
+    const QImage view = program.GrabView();
+    QVERIFY(CountNonBackground(view, Qt::black) > 50);
+    QCOMPARE(view.pixelColor(2, 2), QColor(Qt::black));
+  }
+
+  // An object on the command line is loaded during start-up and shown in the
+  // window; a screenshot of the whole frame shows menu, toolbar and object.
+  void withObject() {
+    Program program({SamplePath().toStdString()});
+    QVERIFY(program.started());
+    QCOMPARE(program.App().CommandLinePath(), SamplePath().toStdString());
+    QCOMPARE(program.View().State().showArrow, 0);
+    QCOMPARE(program.App().Viewer().model.pointCount, 7200u);
+    QVERIFY(program.WaitShown());
+
+    const QImage shot = program.GrabFrame();
+    SaveForInspection(shot, "startup_with_object.png");
+    QCOMPARE(shot.size(), QSize(320, 320));
+    // Menu bar and toolbar are drawn in the frame's light colours ...
+    const QPoint viewAt = program.Frame().ViewWidget()->mapTo(&program.Frame(), QPoint(0, 0));
+    QVERIFY(viewAt.y() > 20);
+    QVERIFY(shot.pixelColor(300, 5).lightness() > 150);
+    // ... and the view holds the knot's three colours on black.
+    const QImage view = shot.copy(QRect(viewAt, program.Frame().ViewWidget()->size()));
+    int red = 0, yellow = 0, blue = 0;
+    for (int y = 0; y < view.height(); ++y) {
+      for (int x = 0; x < view.width(); ++x) {
+        const QColor c = view.pixelColor(x, y);
+        if (c.red() > 120 && c.green() < 70 && c.blue() < 70) ++red;
+        if (c.red() > 120 && c.green() > 90 && c.blue() < 60) ++yellow;
+        if (c.blue() > 120 && c.red() < c.blue() - 40) ++blue;
+      }
+    }
+    QVERIFY2(red > 300 && yellow > 300 && blue > 300,
+             qPrintable(QString("red %1 yellow %2 blue %3").arg(red).arg(yellow).arg(blue)));
+    QCOMPARE(view.pixelColor(2, 2), QColor(Qt::black));
+  }
+
+  // A file the reader refuses: its message comes during the view's set-up,
+  // before the splash opens; the view then shows the background only.
+  void refusedObject() {
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "notes.lwo", QByteArray("FORM\0\0\0\4ILBM", 12));
+    Program program({path.toStdString()});
+    QVERIFY(program.started());
+    QCOMPARE(program.Watcher().boxes.size(), size_t(1));
+    const SeenBox& box = program.Watcher().boxes.front();
+    QCOMPARE(box.text, QString("Try a LightWave Object File"));
+    QCOMPARE(box.caption, QString("Krovane"));  // no caption of its own
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QVERIFY(!box.splashWasShown);
+    QCOMPARE(program.View().State().showArrow, 0);
+    QCOMPARE(program.View().State().boundingRadius, 0.3);  // not framed
+    QVERIFY(program.WaitShown());
+    QCOMPARE(CountNonBackground(program.GrabView(), Qt::black), 0);
+  }
+
+  // A path that names no file (here a splash flag, which stays in the text):
+  // the view says so, reads nothing and keeps the arrow; no splash.
+  void flagsAndMissingFiles() {
+    for (const char* flag : {"-Embedding", "/Automation"}) {
+      Program program({flag}, /*keepSplash=*/true);
+      QVERIFY(program.started());
+      QCOMPARE(program.App().CommandLinePath(), std::string(flag));
+      QVERIFY(CSplashWindow::Current() == nullptr);
+      QCOMPARE(program.Watcher().boxes.size(), size_t(1));
+      QVERIFY(program.Watcher().boxes[0].text.startsWith("Cannot open the file"));
+      QVERIFY(program.Watcher().boxes[0].text.contains(flag));
+      QCOMPARE(program.View().State().showArrow, 1);
+    }
+  }
+
+  // A key pressed while the splash is up closes it and still reaches the
+  // view (key 2 turns the model to its side view); so does a mouse press.
+  void splashClosesOnPress() {
+    {
+      Program program({SamplePath().toStdString()}, /*keepSplash=*/true);
+      QVERIFY(program.WaitShown());
+      QVERIFY(CSplashWindow::Current() != nullptr);
+      QTest::keyClick(&program.Window(), Qt::Key_2);
+      QVERIFY(CSplashWindow::Current() == nullptr);
+      QCOMPARE(program.View().State().rotation[2], 1.0);  // side view
+      QCOMPARE(program.View().State().rotation[8], -1.0);
+    }
+    {
+      Program program({}, /*keepSplash=*/true);
+      QVERIFY(program.WaitShown());
+      CSplashWindow* splash = CSplashWindow::Current();
+      QVERIFY(splash != nullptr);
+      CSplashWindow::OpenSplash(&program.Frame());  // one is up: nothing happens
+      QCOMPARE(CSplashWindow::Current(), splash);
+      QTest::mousePress(&program.Window(), Qt::LeftButton, {}, QPoint(37, 41));
+      QVERIFY(CSplashWindow::Current() == nullptr);
+      QCOMPARE(program.View().State().lastMouseX, 37);
+      QCOMPARE(program.View().State().lastMouseY, 41);
+      QTest::mouseRelease(&program.Window(), Qt::LeftButton, {}, QPoint(37, 41));
+    }
+  }
+
+  // Menus, toolbar and accelerators as the user finds them.
+  void menusAndToolbar() {
+    Program program({});
+    CMainFrame& frame = program.Frame();
+    QStringList menus;
+    for (QAction* a : frame.menuBar()->actions()) {
+      QStringList items;
+      for (QAction* item : a->menu()->actions())
+        items << (item->isSeparator() ? QString("-") : item->text());
+      menus << a->text() + ": " + items.join(", ");
+    }
+    QCOMPARE(menus, QStringList({"&File: &Spin\tCtrl+S, &New\tCtrl+N, -, E&xit",
+                                 "&View: &Toolbar, &Options, &Environment map",
+                                 "&Help: &About Krovane..."}));
+    QToolBar* bar = frame.ToolBar();
+    QStringList tips;
+    for (QAction* a : bar->actions()) tips << a->toolTip();
+    QCOMPARE(tips, QStringList({"Toggle Spin", " Load Object", " Options", "About",
+                                " Environment mapping"}));
+    QCOMPARE(bar->iconSize(), QSize(16, 15));
+    QVERIFY(bar->isMovable() && bar->isFloatable());
+    QCOMPARE(bar->allowedAreas(), Qt::AllToolBarAreas);
+    QCOMPARE(frame.toolBarArea(bar), Qt::TopToolBarArea);
+    QCOMPARE(frame.Action(ID_NEXT_PANE)->shortcut(), QKeySequence(Qt::Key_F6));
+    QCOMPARE(frame.Action(ID_PREV_PANE)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+  }
+};
+
+KROVANE_DESKTOP_TEST(StartupTest, "startup");
+
+}  // namespace krovane::test
+
+#include "startup_test.moc"
