@@ -29,8 +29,16 @@ LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry en
   if (entry != LoadEntry::kStartup && model.points) view.ReleaseModel();
   if (entry == LoadEntry::kStartup) state.showArrow = 0;
 
+  // A refused file leaves the reader's seeds (about a million units out) in
+  // the extents; centring on them would push the arrow, which stays up until
+  // the first good load, out of sight. The extents serve only centring and
+  // framing, so the ones from before the read come back.
+  const ModelExtents extentsBefore = model.extents;
   ByteStream stream = file->Stream();
-  if (ReadLightWaveObject(stream, model, view.Notices()) == 0) return LoadResult::kRefused;
+  if (ReadLightWaveObject(stream, model, view.Notices()) == 0) {
+    model.extents = extentsBefore;
+    return LoadResult::kRefused;
+  }
 
   state.showArrow = 0;
   const float threshold = entry == LoadEntry::kStartup

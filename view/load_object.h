@@ -25,7 +25,8 @@ inline constexpr const char* kCannotOpenCaption = kApplicationTitle;
 // corner normals (1 - edgeAngle/180, or 0.51 at start-up), compiles display
 // list 1 and frames it. An empty path loads nothing (kNothing). A file that
 // cannot be opened gets a notice "Cannot open the file ..." and nothing else
-// happens (kNotOpened); a refused file has the reader's notice (kRefused).
+// happens (kNotOpened); a refused file has the reader's notice (kRefused)
+// and leaves the extents as they were before the read.
 // Needs the view's rendering context current. Safe on untrusted files.
 // Does not draw: the view shows the object at its next paint.
 LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry entry);

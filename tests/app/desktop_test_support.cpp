@@ -69,6 +69,27 @@ void Later(std::function<void()> fn) {
   QTimer::singleShot(0, qApp, std::move(fn));
 }
 
+namespace {
+
+void PollUntil(std::function<bool()> ready, std::function<void()> then, QElapsedTimer since,
+               int timeoutMs) {
+  if (ready()) {
+    then();
+  } else if (since.elapsed() > timeoutMs) {
+    QTest::qFail("the awaited state never came", __FILE__, __LINE__);
+  } else {
+    QTimer::singleShot(10, qApp, [=] { PollUntil(ready, then, since, timeoutMs); });
+  }
+}
+
+}  // namespace
+
+void When(std::function<bool()> ready, std::function<void()> then, int timeoutMs) {
+  QElapsedTimer since;
+  since.start();
+  Later([=] { PollUntil(ready, then, since, timeoutMs); });
+}
+
 bool PressKeys(const char* keys) {
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
   if (xdotool.isEmpty()) return false;

@@ -53,6 +53,11 @@ class ModalWatcher : public QObject {
 // Runs fn from the event loop, after the current handler has returned.
 void Later(std::function<void()> fn);
 
+// Runs then() once ready() holds, checking from the event loop, so that a
+// modal loop that is ending can return in between (waiting inside a handler
+// would keep it on the stack). Fails the test after timeoutMs.
+void When(std::function<bool()> ready, std::function<void()> then, int timeoutMs = 10000);
+
 // Presses keys through the X server as a user would (xdotool's key names,
 // e.g. "ctrl+s"), so that they take Qt's whole path, shortcuts included.
 // False when xdotool is not installed.

@@ -180,10 +180,13 @@ class OptionsTest : public QObject {
     });
     program.Watcher().Expect([](QWidget* d) {  // back in the dialog
       auto* edit = ControlOf<QLineEdit>(d, IDC_EDGE_ANGLE);
-      QTRY_COMPARE(d->focusWidget(), edit);  // set once the message box has returned
-      QCOMPARE(edit->selectedText(), QString("181"));
-      edit->setText(" 12abc");
-      ClickOk(d);
+      // The focus is set once the message box has returned.
+      When([d, edit] { return d->focusWidget() == edit; },
+           [d, edit] {
+             QCOMPARE(edit->selectedText(), QString("181"));
+             edit->setText(" 12abc");
+             ClickOk(d);
+           });
     });
     program.Watcher().Expect([](QWidget* box) {
       QCOMPARE(box->windowTitle(), QString("cube"));

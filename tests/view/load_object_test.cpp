@@ -101,6 +101,8 @@ TEST(LoadObject, ARefusedFileLeavesNoObject) {
     ASSERT_EQ(v.notices.notices.size(), 2u);  // the image reader's, then the reader's
     EXPECT_EQ(v.notices.notices[1].text, "Try a LightWave Object File");
     EXPECT_EQ(v.notices.notices[1].caption, "");
+    v.window.Paint();
+    EXPECT_GT(v.Covered({0, 0, 0}), 0);  // the arrow is still in sight
 
     ASSERT_EQ(LoadObjectFile(v.view, kCone, entry), LoadResult::kLoaded);
     const double radius = v.view.State().boundingRadius;
