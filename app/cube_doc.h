@@ -14,7 +14,8 @@ class CCubeDoc {
   // A new document: no path, the framework's default title.
   bool OnNewDocument();
   // Opening a file as the document reads nothing from it; it must only open.
-  // Returns false when it cannot be opened for reading.
+  // Returns false when it cannot be opened for reading or is not a regular
+  // file (a directory, FIFO or device). Safe on any path.
   bool OnOpenDocument(const QString& path);
   // Takes the path and the file's name as the title.
   void SetPathName(const QString& path);

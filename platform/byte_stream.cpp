@@ -22,11 +22,15 @@ std::size_t ByteStream::Read(void* dst, std::size_t n) {
 }
 
 std::unique_ptr<FileBytes> FileBytes::Open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever; for
+  // the regular files that are taken it changes nothing.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int error = S_ISREG(st.st_mode) ? errno : EISDIR;
+  const bool statted = ::fstat(fd, &st) == 0;
+  if (!statted || !S_ISREG(st.st_mode)) {
+    // A directory says so; a FIFO, device or socket is not taken either.
+    const int error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
     ::close(fd);
     errno = error;
     return nullptr;

@@ -3,6 +3,7 @@
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QFileDialog>
+#include <sys/stat.h>
 
 #include "platform/input.h"
 #include "tests/app/desktop_test_registry.h"
@@ -90,6 +91,28 @@ class LoadingTest : public QObject {
     QCOMPARE(program.Watcher().boxes.size(), size_t(1));
     QCOMPARE(program.View().State().showArrow, 1);
     QCOMPARE(program.App().Document().Title(), QString("bil2_box_box1.lwo"));
+  }
+
+  // A dropped folder or FIFO is neither read nor opened as the document: each
+  // gets its message, and object, document and list stay as they were (a
+  // FIFO with no writer used to block the program for good).
+  void dropFolderOrFifo() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.lwo");
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    Program program({SamplePath().toStdString()});
+    QVERIFY(program.WaitShown());
+    const ModelPolygon* before = FirstPolygon(program);
+    for (const QString& path : {dir.path(), fifo}) {
+      program.Watcher().boxes.clear();
+      program.Drop({path});
+      QCOMPARE(program.Watcher().boxes.size(), size_t(2));
+      QVERIFY(program.Watcher().boxes[0].text.startsWith("Cannot open the file"));
+      QCOMPARE(program.Watcher().boxes[1].text, QString("Failed to open document."));
+      QCOMPARE(FirstPolygon(program), before);
+      QCOMPARE(program.App().Document().Title(), QString("Untitled"));
+      QVERIFY(program.App().RecentFiles().Entries().isEmpty());
+    }
   }
 
   // Load New Object: the file chooser with the two filters, for existing

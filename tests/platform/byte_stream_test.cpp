@@ -2,8 +2,12 @@
 #include "platform/byte_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace krovane {
@@ -31,9 +35,23 @@ TEST(ByteStream, EndOfFileIsSetByAShortReadAndClearedBySeek) {
   EXPECT_TRUE(s.Eof());
 }
 
-TEST(FileBytes, RefusesMissingFilesAndDirectories) {
+// Only regular files are taken, each refusal with its reason; a FIFO with no
+// writer is refused at once instead of blocking the open.
+TEST(FileBytes, RefusesMissingFilesDirectoriesAndSpecialFiles) {
   EXPECT_EQ(FileBytes::Open("/nonexistent/file.lwo"), nullptr);
+  EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(FileBytes::Open("/tmp"), nullptr);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(FileBytes::Open("/dev/null"), nullptr);
+  EXPECT_EQ(errno, ENOTSUP);
+  char dir[] = "/tmp/krovane_fifo_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/object.lwo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(FileBytes::Open(fifo), nullptr);
+  EXPECT_EQ(errno, ENOTSUP);
+  unlink(fifo.c_str());
+  rmdir(dir);
 }
 
 }  // namespace
