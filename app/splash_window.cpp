@@ -99,6 +99,9 @@ void CSplashWindow::FilterSplashMessage(std::uint32_t message) {
 bool SplashEventFilter::eventFilter(QObject* watched, QEvent* event) {
   std::uint32_t message = 0;
   switch (event->type()) {
+    // Qt offers every key press to the shortcuts first, as ShortcutOverride;
+    // a key that is a shortcut (F6, Ctrl+S) never arrives as KeyPress.
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
       message = IsSystemKey(key->key(), key->modifiers()) ? WM_SYSKEYDOWN : WM_KEYDOWN;

@@ -2,6 +2,7 @@
 // be opened, the splash flags, the splash screen itself, the frame.
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
@@ -116,7 +117,8 @@ class StartupTest : public QObject {
   }
 
   // A key pressed while the splash is up closes it and still reaches the
-  // view (key 2 turns the model to its side view); so does a mouse press.
+  // view (key 2 turns the model to its side view); so does a mouse press,
+  // and a key of the accelerator table (F6 still sends its command).
   void splashClosesOnPress() {
     {
       Program program({SamplePath().toStdString()}, /*keepSplash=*/true);
@@ -139,6 +141,16 @@ class StartupTest : public QObject {
       QCOMPARE(program.View().State().lastMouseX, 37);
       QCOMPARE(program.View().State().lastMouseY, 41);
       QTest::mouseRelease(&program.Window(), Qt::LeftButton, {}, QPoint(37, 41));
+    }
+    {
+      Program program({SamplePath().toStdString()}, /*keepSplash=*/true);
+      QVERIFY(program.WaitShown());
+      QVERIFY(program.Focus());
+      QVERIFY(CSplashWindow::Current() != nullptr);
+      QSignalSpy nextPane(program.Frame().Action(ID_NEXT_PANE), &QAction::triggered);
+      QTest::keyClick(&program.Window(), Qt::Key_F6);
+      QVERIFY(CSplashWindow::Current() == nullptr);
+      QCOMPARE(nextPane.count(), 1);
     }
   }
 
