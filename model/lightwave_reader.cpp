@@ -222,7 +222,7 @@ Step ReadPolygonList(ByteStream& stream, ModelStore& model) {
 Step ReadSurfaceNames(ByteStream& stream, ModelStore& model) {
   const std::uint32_t size = ReadU32BE(stream);
   std::uint32_t names = 0;
-  for (std::uint32_t position = 1; position <= size; ++position) {
+  for (std::uint64_t position = 1; position <= size; ++position) {
     const int c = stream.GetByte();
     if (c == ByteStream::kEnd) break;  // a size past the end of the file
     if (c == 0 && position % 2 == 0) ++names;
