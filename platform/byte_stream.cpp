@@ -22,13 +22,21 @@ std::size_t ByteStream::Read(void* dst, std::size_t n) {
 }
 
 std::unique_ptr<FileBytes> FileBytes::Open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a named pipe must not wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int error = S_ISREG(st.st_mode) ? errno : EISDIR;
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
     errno = error;
+    return nullptr;
+  }
+  // Only regular files are read: a directory says so; a pipe or a device
+  // (which may never end) is refused as an invalid argument.
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return nullptr;
   }
   std::unique_ptr<FileBytes> file(new FileBytes());

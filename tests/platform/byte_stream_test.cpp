@@ -2,7 +2,10 @@
 #include "platform/byte_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -31,9 +34,24 @@ TEST(ByteStream, EndOfFileIsSetByAShortReadAndClearedBySeek) {
   EXPECT_TRUE(s.Eof());
 }
 
-TEST(FileBytes, RefusesMissingFilesAndDirectories) {
-  EXPECT_EQ(FileBytes::Open("/nonexistent/file.lwo"), nullptr);
-  EXPECT_EQ(FileBytes::Open("/tmp"), nullptr);
+TEST(FileBytes, RefusesWhatIsNotARegularFileWithItsReason) {
+  const struct {
+    const char* path;
+    int error;
+  } cases[] = {{"/nonexistent/file.lwo", ENOENT}, {"/tmp", EISDIR}, {"/dev/zero", EINVAL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    errno = 0;
+    EXPECT_EQ(FileBytes::Open(c.path), nullptr);
+    EXPECT_EQ(errno, c.error);
+  }
+  // A named pipe with no writer is refused at once, not waited on.
+  const std::string fifo = testing::TempDir() + "krovane_fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(FileBytes::Open(fifo), nullptr);
+  EXPECT_EQ(errno, EINVAL);
+  ::unlink(fifo.c_str());
 }
 
 }  // namespace
