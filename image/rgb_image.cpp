@@ -88,10 +88,11 @@ void ReadVerbatimRow(const SgiFile& f, std::uint64_t y, std::uint64_t z, std::ui
   for (std::uint64_t x = 0; x < units; ++x) dst[3 * x] = SampleOf(f, &row[x * f.bytesPerSample]);
 }
 
-// Decodes row y of channel z to dst[0], dst[3], ... Malformed rows are
-// clipped: the length entry is cut to the compressed-row buffer's size and to
-// the end of the file, a start past the end gives an empty row, and decoding
-// stops at the end of the compressed bytes or when xsize samples are written.
+// Decodes row y of channel z into dst (xsize bytes); samples the row does not
+// write keep what dst held. Malformed rows are clipped: the length entry is
+// cut to the compressed-row buffer's size and to the end of the file, a start
+// past the end gives an empty row, and decoding stops at the end of the
+// compressed bytes or when xsize samples are written.
 void ReadRleRow(const SgiFile& f, std::uint64_t y, std::uint64_t z, std::uint8_t* dst) {
   std::uint64_t entries = f.ysize * f.zsize;
   std::uint64_t i = y + z * f.ysize;
@@ -110,7 +111,7 @@ void ReadRleRow(const SgiFile& f, std::uint64_t y, std::uint64_t z, std::uint8_t
     if (count == 0) break;
     if ((code & 0x80u) != 0) {
       std::uint64_t n = std::min({count, units - pos, f.xsize - x});
-      for (std::uint64_t k = 0; k < n; ++k) dst[3 * (x + k)] = SampleOf(f, &row[(pos + k) * unit]);
+      for (std::uint64_t k = 0; k < n; ++k) dst[x + k] = SampleOf(f, &row[(pos + k) * unit]);
       pos += n;
       x += n;
     } else {
@@ -118,7 +119,7 @@ void ReadRleRow(const SgiFile& f, std::uint64_t y, std::uint64_t z, std::uint8_t
       std::uint8_t value = SampleOf(f, &row[pos * unit]);
       ++pos;
       std::uint64_t n = std::min(count, f.xsize - x);
-      for (std::uint64_t k = 0; k < n; ++k) dst[3 * (x + k)] = value;
+      for (std::uint64_t k = 0; k < n; ++k) dst[x + k] = value;
       x += n;
     }
   }
@@ -184,8 +185,8 @@ std::unique_ptr<RgbImage> DecodeRgbImage(std::span<const std::uint8_t> bytes, No
     return nullptr;
   }
 
-  // The block starts black: whatever a short or damaged row does not write
-  // stays zero, never the previous row's values or stale heap bytes.
+  // The block starts black: whatever a short verbatim row does not write
+  // stays zero, never stale heap bytes.
   std::unique_ptr<RgbImage> image(new (std::nothrow) RgbImage);
   if (image) image->data.reset(new (std::nothrow) std::uint8_t[sampleBytes]());
   if (!image || !image->data) {
@@ -199,12 +200,26 @@ std::unique_ptr<RgbImage> DecodeRgbImage(std::span<const std::uint8_t> bytes, No
   // 0 goes to red and is copied to green and blue below. From three channels
   // on, channels 0, 1 and 2 are red, green and blue; any further one is not read.
   const std::uint64_t colourChannels = f.zsize >= 3 ? 3 : 1;
+  // RLE rows decode into one row buffer per channel, kept from row to row: a
+  // row that ends before xsize samples (a zero code, or clipped) leaves the
+  // previous row's samples of that channel in place. Before the first row the
+  // buffers are black.
+  std::unique_ptr<std::uint8_t[]> decoded;
+  if (f.rle) {
+    decoded.reset(new (std::nothrow) std::uint8_t[colourChannels * f.xsize]());
+    if (!decoded) {
+      ShowError(notifier, kOutOfMemory);
+      return nullptr;
+    }
+  }
   std::uint8_t* data = image->data.get();
   for (std::uint64_t y = 0; y < f.ysize; ++y) {
     std::uint8_t* row = data + 3 * f.xsize * y;
     for (std::uint64_t z = 0; z < colourChannels; ++z) {
       if (f.rle) {
-        ReadRleRow(f, y, z, row + z);
+        std::uint8_t* channel = decoded.get() + z * f.xsize;
+        ReadRleRow(f, y, z, channel);
+        for (std::uint64_t x = 0; x < f.xsize; ++x) row[3 * x + z] = channel[x];
       } else {
         ReadVerbatimRow(f, y, z, row + z);
       }

@@ -23,10 +23,12 @@ inline constexpr char kImageErrorCaption[] = "Error";
 // Decodes the SGI image at path (either byte order, verbatim or RLE).
 // Channels 0, 1, 2 become red, green, blue; an image of one or two channels
 // becomes grey; of two-byte samples the high byte is kept. Damaged data is
-// clipped: what a row lacks stays black. Returns null after a notice
-// captioned "Error" when the file cannot be opened ("Failed to open image
-// file %s.\n"), is not an SGI image this reader takes ("Invalid rgb file.")
-// or is too large to hold ("Out of memory."). Safe on untrusted input.
+// clipped: what a verbatim row lacks stays black; an RLE row that ends early
+// keeps the previous row's samples of its channel (black in the first row).
+// Returns null after a notice captioned "Error" when the file cannot be
+// opened ("Failed to open image file %s.\n"), is not an SGI image this reader
+// takes ("Invalid rgb file.") or is too large to hold ("Out of memory.").
+// Safe on untrusted input.
 std::unique_ptr<RgbImage> LoadRgbImage(const std::string& path, Notifier& notifier);
 
 // Decodes an SGI image held in memory (the whole file), with the same

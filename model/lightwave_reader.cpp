@@ -175,6 +175,8 @@ std::uint16_t SurfaceIndex(std::uint16_t word) {
 Step ReadPolygonList(ByteStream& stream, ModelStore& model) {
   const std::uint32_t size = ReadU32BE(stream);
   const std::uint64_t start = stream.Tell();
+  // The size is unsigned and the end 64-bit: a size of 2^31 or more ends
+  // past the end of the file instead of wrapping to a position before start.
   const std::uint64_t end = start + size;
 
   // Only the first 65,535 polygons that are kept are read.
@@ -222,7 +224,7 @@ Step ReadPolygonList(ByteStream& stream, ModelStore& model) {
 Step ReadSurfaceNames(ByteStream& stream, ModelStore& model) {
   const std::uint32_t size = ReadU32BE(stream);
   std::uint32_t names = 0;
-  for (std::uint32_t position = 1; position <= size; ++position) {
+  for (std::uint64_t position = 1; position <= size; ++position) {
     const int c = stream.GetByte();
     if (c == ByteStream::kEnd) break;  // a size past the end of the file
     if (c == 0 && position % 2 == 0) ++names;

@@ -22,17 +22,21 @@ std::size_t ByteStream::Read(void* dst, std::size_t n) {
 }
 
 std::unique_ptr<FileBytes> FileBytes::Open(const std::string& path) {
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever; for
-  // the regular files that are taken it changes nothing.
+  // O_NONBLOCK: opening a named pipe must not wait for a writer.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st {};
-  const bool statted = ::fstat(fd, &st) == 0;
-  if (!statted || !S_ISREG(st.st_mode)) {
-    // A directory says so; a FIFO, device or socket is not taken either.
-    const int error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
     errno = error;
+    return nullptr;
+  }
+  // Only regular files are read: a directory says so; a pipe or a device
+  // (which may never end) is refused as an invalid argument.
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return nullptr;
   }
   std::unique_ptr<FileBytes> file(new FileBytes());

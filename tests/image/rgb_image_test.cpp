@@ -157,8 +157,8 @@ TEST(RgbImage, OneAndTwoChannelsAreGrey) {
 }
 
 // The run-length codes: a copy code, a repeat code, the zero code that ends
-// a row, and a row of only a zero code, which writes nothing (rows start
-// out black; the previous row's values do not show through).
+// a row, and a row of only a zero code, which writes nothing: its channel
+// keeps the previous row's samples, and in the first row stays black.
 TEST(RgbImage, RleCodes) {
   const Bytes example = {0x83, 10, 20, 30, 0x02, 40, 0x00};
   const Bytes full = {0x85, 1, 2, 3, 4, 5, 0x00};
@@ -168,7 +168,7 @@ TEST(RgbImage, RleCodes) {
   ASSERT_TRUE(r.image);
   EXPECT_TRUE(r.notices.empty());
   EXPECT_EQ(r.Samples(), (Bytes{10, 1, 0, 20, 2, 0, 30, 3, 0, 40, 4, 0, 40, 5, 0,  //
-                                0,  1, 0, 0,  2, 0, 0,  3, 0, 0,  4, 0, 0,  5, 0}));
+                                10, 1, 0, 20, 2, 0, 30, 3, 0, 40, 4, 0, 40, 5, 0}));
 }
 
 // Malformed RLE rows are clipped: decoding stops at the end of the bytes

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace krovane {
@@ -35,23 +34,24 @@ TEST(ByteStream, EndOfFileIsSetByAShortReadAndClearedBySeek) {
   EXPECT_TRUE(s.Eof());
 }
 
-// Only regular files are taken, each refusal with its reason; a FIFO with no
-// writer is refused at once instead of blocking the open.
-TEST(FileBytes, RefusesMissingFilesDirectoriesAndSpecialFiles) {
-  EXPECT_EQ(FileBytes::Open("/nonexistent/file.lwo"), nullptr);
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(FileBytes::Open("/tmp"), nullptr);
-  EXPECT_EQ(errno, EISDIR);
-  EXPECT_EQ(FileBytes::Open("/dev/null"), nullptr);
-  EXPECT_EQ(errno, ENOTSUP);
-  char dir[] = "/tmp/krovane_fifo_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string fifo = std::string(dir) + "/object.lwo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+TEST(FileBytes, RefusesWhatIsNotARegularFileWithItsReason) {
+  const struct {
+    const char* path;
+    int error;
+  } cases[] = {{"/nonexistent/file.lwo", ENOENT}, {"/tmp", EISDIR}, {"/dev/zero", EINVAL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    errno = 0;
+    EXPECT_EQ(FileBytes::Open(c.path), nullptr);
+    EXPECT_EQ(errno, c.error);
+  }
+  // A named pipe with no writer is refused at once, not waited on.
+  const std::string fifo = testing::TempDir() + "krovane_fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(FileBytes::Open(fifo), nullptr);
-  EXPECT_EQ(errno, ENOTSUP);
-  unlink(fifo.c_str());
-  rmdir(dir);
+  EXPECT_EQ(errno, EINVAL);
+  ::unlink(fifo.c_str());
 }
 
 }  // namespace

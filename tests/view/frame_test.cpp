@@ -99,6 +99,13 @@ TEST(Frame, CameraFollowsTheBoundingRadius) {
   EXPECT_EQ(v.view.State().nearPlane, 2.0f);
   EXPECT_EQ(v.view.State().farPlane, 4.2f);
   EXPECT_EQ(v.view.State().eyeDistance, static_cast<float>(3.0 + static_cast<double>(0.1f)));
+
+  // At 0.395 the single-precision 4.2 and 0.1 give other planes than their
+  // double forms would (1.659 and 1.2245 there).
+  v.view.State().boundingRadius = 0.395;
+  v.view.DrawScene();
+  EXPECT_EQ(v.view.State().farPlane, 1.65899992f);
+  EXPECT_EQ(v.view.State().eyeDistance, 1.22450006f);
 }
 
 TEST(Frame, PreviewTypesAndCulling) {
