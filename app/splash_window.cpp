@@ -14,6 +14,7 @@ namespace krovane {
 
 bool CSplashWindow::enabled_ = false;
 CSplashWindow* CSplashWindow::current_ = nullptr;
+int CSplashWindow::timerPeriodMs_ = kSplashTimerMs;
 
 void CSplashWindow::SetSplashEnabled(bool enabled) {
   enabled_ = enabled;
@@ -21,6 +22,10 @@ void CSplashWindow::SetSplashEnabled(bool enabled) {
 
 CSplashWindow* CSplashWindow::Current() {
   return current_;
+}
+
+void CSplashWindow::SetTimerPeriod(int ms) {
+  timerPeriodMs_ = ms;
 }
 
 void CSplashWindow::CloseSplash() {
@@ -56,7 +61,7 @@ bool CSplashWindow::Create() {
                          : QGuiApplication::primaryScreen()->availableGeometry();
   move(area.center() - QPoint(width() / 2, height() / 2));
   show();
-  timer_.start(kSplashTimerMs, this);
+  timer_.start(timerPeriodMs_, this);
   return true;
 }
 

@@ -27,6 +27,10 @@ class CSplashWindow : public QWidget {
   static void CloseSplash();
   // The splash on screen, or null.
   static CSplashWindow* Current();
+  // The period after which a splash closes by itself (kSplashTimerMs). Tests
+  // of the presses lengthen it, so that a slow machine cannot close the
+  // splash before their press arrives.
+  static void SetTimerPeriod(int ms);
 
   ~CSplashWindow() override;
 
@@ -44,6 +48,7 @@ class CSplashWindow : public QWidget {
 
   static bool enabled_;
   static CSplashWindow* current_;
+  static int timerPeriodMs_;
 };
 
 // Watches every event of the application and hands key and mouse presses to

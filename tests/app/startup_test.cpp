@@ -1,5 +1,6 @@
 // Start-up: with and without an object, with one that is refused or cannot
 // be opened, the splash flags, the splash screen itself, the frame.
+#include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
@@ -120,6 +121,9 @@ class StartupTest : public QObject {
   // view (key 2 turns the model to its side view); so does a mouse press,
   // and a key of the accelerator table (F6 still sends its command).
   void splashClosesOnPress() {
+    // Only the presses may close the splash here, however slow the machine.
+    CSplashWindow::SetTimerPeriod(60000);
+    const auto restore = qScopeGuard([] { CSplashWindow::SetTimerPeriod(kSplashTimerMs); });
     {
       Program program({SamplePath().toStdString()}, /*keepSplash=*/true);
       QVERIFY(program.WaitShown());
