@@ -1,12 +1,10 @@
 // The document.
 #include "app/cube_doc.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+
+#include "platform/byte_stream.h"
 
 namespace krovane {
 
@@ -17,14 +15,9 @@ bool CCubeDoc::OnNewDocument() {
 }
 
 bool CCubeDoc::OnOpenDocument(const QString& path) {
-  // Opened and closed again at once; nothing is read. O_NONBLOCK keeps a
-  // FIFO from waiting for a writer; only a regular file is a document.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  ::close(fd);
-  return regular;
+  // Opened and closed again at once; nothing is read. The same opening as an
+  // object's: only a regular file counts, and a FIFO is not waited on.
+  return FileBytes::Open(QFile::encodeName(path).toStdString()) != nullptr;
 }
 
 void CCubeDoc::SetPathName(const QString& path) {
