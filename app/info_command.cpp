@@ -1,14 +1,13 @@
 // krovane --info [--normals] [--edge-angle A] FILE: loads FILE as the
 // command-line load does and prints the model store as JSON.
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/cli_support.h"
 #include "app/commands.h"
 #include "geometry/framing.h"
 #include "geometry/normals.h"
@@ -24,17 +23,7 @@ namespace {
 constexpr char kInfoUsage[] = "usage: krovane --info [--normals] [--edge-angle A] FILE\n";
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "krovane: %s\n%s", problem.c_str(), kInfoUsage);
-  return 2;
-}
-
-// The whole text as a finite float, or nothing.
-std::optional<float> ParseFloat(std::string_view text) {
-  float value = 0.0f;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return krovane::UsageError(problem, kInfoUsage);
 }
 
 }  // namespace

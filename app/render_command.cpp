@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/cli_support.h"
 #include "app/commands.h"
 #include "platform/headless/headless_view_window.h"
 #include "platform/input.h"
@@ -42,8 +43,7 @@ struct RenderOptions {
 };
 
 int UsageError(const std::string& why) {
-  std::fprintf(stderr, "krovane: %s\n%s", why.c_str(), kRenderUsage);
-  return 2;
+  return krovane::UsageError(why, kRenderUsage);
 }
 
 // Parses a whole decimal integer in [low, high].
@@ -106,13 +106,11 @@ int ParseOptions(int argc, char** argv, RenderOptions& o) {
     } else if (arg == "--flat") {
       o.flat = true;
     } else if (arg == "--edge-angle") {
-      char* end = nullptr;
-      if (!value(v) || v.empty()) return UsageError("--edge-angle takes degrees, 0 to 180");
-      const float angle = std::strtof(v.c_str(), &end);
-      if (*end != '\0' || !(angle >= 0.0f && angle <= 180.0f)) {
+      const std::optional<float> angle = value(v) ? ParseFloat(v) : std::nullopt;
+      if (!angle || !(*angle >= 0.0f && *angle <= 180.0f)) {
         return UsageError("--edge-angle takes degrees, 0 to 180");
       }
-      o.edgeAngle = angle;
+      o.edgeAngle = *angle;
     } else if (arg == "--envmap") {
       o.envMap = true;
     } else if (arg == "--high-quality") {
