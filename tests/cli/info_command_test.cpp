@@ -1,13 +1,10 @@
 // krovane --info, run as the built executable on files the tests write.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "model/model_json.h"
 #include "tests/support/lwob_builder.h"
 #include "tests/support/read_object.h"
+#include "tests/support/run_krovane.h"
 #include "tests/support/test_paths.h"
 #include "view/render_settings.h"
 
@@ -26,16 +24,7 @@ using test::Colr;
 using test::Diff;
 using test::LwobBuilder;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using RunResult = test::ProgramResult;
 
 class InfoCommand : public testing::Test {
  protected:
@@ -54,30 +43,8 @@ class InfoCommand : public testing::Test {
     return path.string();
   }
 
-  // Runs krovane with the arguments; standard output and error go to files.
-  RunResult Run(const std::vector<std::string>& args) {
-    const std::string binary = test::BinaryPath("app/krovane");
-    const std::filesystem::path outPath = dir_ / "stdout", errPath = dir_ / "stderr";
-    pid_t pid = fork();
-    if (pid == 0) {
-      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-      std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(binary.c_str(), argv.data());
-      _exit(127);
-    }
-    RunResult r;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-      r.status = WEXITSTATUS(status);
-    }
-    r.out = ReadFile(outPath);
-    r.err = ReadFile(errPath);
-    return r;
-  }
+  // Runs krovane with the arguments.
+  RunResult Run(const std::vector<std::string>& args) { return test::RunKrovane(args, dir_); }
 
   std::filesystem::path dir_;
 };

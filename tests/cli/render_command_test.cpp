@@ -1,21 +1,14 @@
 // krovane --render, run as its own process: exit status, messages, and the
 // picture it writes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/png_file.h"
+#include "tests/support/run_krovane.h"
 #include "tests/support/test_paths.h"
-
-extern char** environ;
 
 namespace krovane::test {
 namespace {
@@ -26,34 +19,14 @@ struct Result {
 };
 
 // Runs `krovane --render OUT args...` and returns its exit status and
-// standard error (kept in errPath meanwhile).
+// standard error.
 Result Render(const std::string& out, const std::vector<std::string>& args,
-              const std::string& errPath) {
-  std::vector<std::string> all = {BinaryPath("app/krovane"), "--render"};
+              const std::string& scratchDir) {
+  std::vector<std::string> all = {"--render"};
   if (!out.empty()) all.push_back(out);
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  Result r;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  std::ifstream in(errPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  r.err = text.str();
-  std::filesystem::remove(errPath);
-  return r;
+  const ProgramResult run = RunKrovane(all, scratchDir);
+  return {run.status, run.err};
 }
 
 class RenderCommand : public ::testing::Test {
@@ -68,7 +41,7 @@ class RenderCommand : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   Result Render(const std::string& out, const std::vector<std::string>& args) {
-    return test::Render(out, args, dir_ + "/stderr.txt");
+    return test::Render(out, args, dir_);
   }
 
   // Reads the written picture; pixel(x, y) is its red, green, blue.

@@ -1,0 +1,21 @@
+// Runs the built krovane executable as its own process, for the tests of its
+// command-line forms.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace krovane::test {
+
+struct ProgramResult {
+  int status = -1;  // exit status; -1 when it did not start or did not exit normally
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs <build>/app/krovane with args (after the program's name) and waits for
+// it. Standard output and error go through files in scratchDir, which must
+// exist; the files are removed afterwards.
+ProgramResult RunKrovane(const std::vector<std::string>& args, const std::string& scratchDir);
+
+}  // namespace krovane::test
