@@ -70,7 +70,11 @@ int RunInfoCommand(int argc, char** argv) {
   RebuildCornerNormals(model, edgeAngle ? SmoothingThreshold(*edgeAngle) : kStartupThreshold);
   const double radius = ComputeBoundingRadius(model.extents);
 
-  std::string json = ModelToJson(model, radius, polygonList);
+  // The form is named for today's objects only, so that the output for LWOB
+  // objects stays as it always was.
+  const char* form = LightWaveFormType(file->Bytes());
+  std::string json = ModelToJson(model, radius, polygonList,
+                                 form && std::strcmp(form, "LWOB") != 0 ? form : nullptr);
   json += '\n';
   if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "krovane: cannot write the output: %s\n", std::strerror(errno));
