@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/lightwave_reader.h"
-#include "tests/geometry/allocation_failures.h"
+#include "tests/support/allocation_failures.h"
 #include "tests/support/lwo2_builder.h"
 #include "tests/support/read_object.h"
 
