@@ -18,17 +18,25 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The bytes of a corpus file; empty when it cannot be read.
+// Where a real object is: the project's test data, else the shared corpus.
+std::string ObjectPath(const std::string& relative) {
+  const std::string data = test::SourcePath("tests/data/" + relative);
+  return std::filesystem::exists(data) ? data : test::CorpusPath(relative);
+}
+
+// The bytes of a real object; empty when it cannot be read.
 Bytes CorpusBytes(const std::string& relative) {
-  auto file = FileBytes::Open(test::CorpusPath(relative));
+  auto file = FileBytes::Open(ObjectPath(relative));
   if (!file) return {};
   return {file->Bytes().begin(), file->Bytes().end()};
 }
 
-#define SKIP_WITHOUT_CORPUS()                                                               \
-  if (!std::filesystem::is_directory(test::CorpusPath("lwo2"))) {                           \
-    GTEST_SKIP() << "the shared corpus (" << test::CorpusPath("") << ") is not beside the " \
-                 << "project";                                                              \
+// The tests need the real objects, which a fresh clone without tests/data
+// copies or the shared corpus lacks.
+#define SKIP_WITHOUT_CORPUS()                                                 \
+  if (!std::filesystem::exists(ObjectPath("lwo2/bil2_box_box1.lwo"))) {       \
+    GTEST_SKIP() << "no LWO2 objects in tests/data or in the shared corpus (" \
+                 << test::CorpusPath("") << ")";                              \
   }
 
 TEST(LightWave2Corpus, EveryObjectReads) {
