@@ -108,8 +108,8 @@ TEST_F(WindowForm, UnreachableDisplaySaysSoInOneLine) {
   const char* display = ":9876";
   if (std::filesystem::exists("/tmp/.X11-unix/X9876"))
     GTEST_SKIP() << "an X server listens on " << display;
-  const ProgramResult r =
-      Run({"knot.lwo"}, {{"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {std::string("DISPLAY=") + display}});
+  const ProgramResult r = Run(
+      {"knot.lwo"}, {{"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {std::string("DISPLAY=") + display}});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(Lines(r.err), 1) << r.err;
