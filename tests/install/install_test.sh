@@ -3,12 +3,14 @@
 # and the installed program read from it: the desktop entry, the AppStream
 # description, the thumbnailer entry, the MIME type, the icons, the manual
 # page and the environment map the installed program finds under share/.
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR GUI (GUI: 1 when the build has
+# the desktop program, whose entry, description and icons are then checked)
 # Exit status 77 (skipped) when a tool the checks need is missing; scripts/deps
 # installs them.
 set -euo pipefail
 build=$1
 source=$2
+gui=$3
 
 for tool in desktop-file-validate appstreamcli update-mime-database groff; do
   if ! command -v "$tool" >/dev/null; then
@@ -35,24 +37,44 @@ fi
 grep -q "Refreshing" "$work/install.log" && fail "caches refreshed for a private prefix"
 
 share=$prefix/share
-for f in bin/krovane share/krovane/ref.rgb share/applications/krovane.desktop \
-  share/metainfo/io.github.krovane.Krovane.metainfo.xml share/mime/packages/krovane.xml \
-  share/thumbnailers/krovane.thumbnailer share/man/man1/krovane.1 \
-  share/icons/hicolor/scalable/apps/krovane.svg; do
+for f in bin/krovane share/krovane/ref.rgb share/mime/packages/krovane.xml \
+  share/thumbnailers/krovane.thumbnailer share/man/man1/krovane.1; do
   [[ -f $prefix/$f ]] || fail "$f not installed"
 done
 [[ -e $prefix/bin/ref.rgb ]] && fail "ref.rgb installed beside the program"
+if [[ $gui != 1 ]]; then
+  [[ -e $share/applications ]] && fail "a desktop entry without the desktop program"
+else
+  # The desktop entry: valid, and with the keys a launcher and a file manager use.
+  desktop=$share/applications/krovane.desktop
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+  for line in "TryExec=krovane" "Exec=krovane %f" "Icon=krovane" "MimeType=image/x-lwo;"; do
+    grep -qxF "$line" "$desktop" || fail "krovane.desktop lacks '$line'"
+  done
+  grep -q '^Keywords=.' "$desktop" || fail "krovane.desktop has no Keywords"
 
-# The desktop entry: valid, and with the keys a launcher and a file manager use.
-desktop=$share/applications/krovane.desktop
-desktop-file-validate "$desktop" || fail "desktop-file-validate"
-for line in "TryExec=krovane" "Exec=krovane %f" "Icon=krovane" "MimeType=image/x-lwo;"; do
-  grep -qxF "$line" "$desktop" || fail "krovane.desktop lacks '$line'"
-done
-grep -q '^Keywords=.' "$desktop" || fail "krovane.desktop has no Keywords"
+  appstreamcli validate --no-net "$share/metainfo/io.github.krovane.Krovane.metainfo.xml" ||
+    fail "appstreamcli validate"
 
-appstreamcli validate --no-net "$share/metainfo/io.github.krovane.Krovane.metainfo.xml" ||
-  fail "appstreamcli validate"
+  # Icons: a PNG of each size (width and height from the IHDR chunk) and an SVG.
+  png_size() {
+    local bytes
+    read -r -a bytes < <(od -An -v -tu1 -j16 -N8 "$1")
+    echo "$(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))x$(((bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7]))"
+  }
+  for size in 16 32 48 64 128; do
+    icon=$share/icons/hicolor/${size}x${size}/apps/krovane.png
+    if [[ ! -f $icon ]]; then
+      fail "no ${size}x${size} icon"
+    elif [[ $(head -c8 "$icon" | od -An -tx1 | tr -d ' \n') != 89504e470d0a1a0a ]]; then
+      fail "${size}x${size} icon is not a PNG"
+    elif [[ $(png_size "$icon") != "${size}x${size}" ]]; then
+      fail "${size}x${size} icon is $(png_size "$icon")"
+    fi
+  done
+  grep -q '<svg[^>]*viewBox="0 0 32 32"' "$share/icons/hicolor/scalable/apps/krovane.svg" ||
+    fail "scalable icon is not our SVG"
+fi
 
 # The thumbnailer entry: its group first, then exactly these keys.
 thumbnailer=$share/thumbnailers/krovane.thumbnailer
@@ -94,25 +116,6 @@ else
   cat "$work/mime.log"
   fail "update-mime-database"
 fi
-
-# Icons: a PNG of each size (width and height from the IHDR chunk) and an SVG.
-png_size() {
-  local bytes
-  read -r -a bytes < <(od -An -v -tu1 -j16 -N8 "$1")
-  echo "$(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))x$(((bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7]))"
-}
-for size in 16 32 48 64 128; do
-  icon=$share/icons/hicolor/${size}x${size}/apps/krovane.png
-  if [[ ! -f $icon ]]; then
-    fail "no ${size}x${size} icon"
-  elif [[ $(head -c8 "$icon" | od -An -tx1 | tr -d ' \n') != 89504e470d0a1a0a ]]; then
-    fail "${size}x${size} icon is not a PNG"
-  elif [[ $(png_size "$icon") != "${size}x${size}" ]]; then
-    fail "${size}x${size} icon is $(png_size "$icon")"
-  fi
-done
-grep -q '<svg[^>]*viewBox="0 0 32 32"' "$share/icons/hicolor/scalable/apps/krovane.svg" ||
-  fail "scalable icon is not our SVG"
 
 # The manual page renders without a single warning.
 groff -man -Tutf8 -ww -z "$share/man/man1/krovane.1" 2>"$work/man.log" || fail "groff"
