@@ -99,7 +99,7 @@ struct BenchView {
     if (viewer.model.points) view.ReleaseModel();
     ReadObjectBytes(bytes, viewer.model);
     RebuildCornerNormals(viewer.model, kStartupThreshold);
-    view.State().showArrow = 0;
+    view.State().showArrow = false;
     view.CompileModelList();
     view.ComputeBoundingRadius();
   }
