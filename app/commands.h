@@ -1,4 +1,4 @@
-// The forms of the one executable: krovane [FILE], --info, --render.
+// The forms of the one executable: krovane [FILE], --info, --render, --export.
 #pragma once
 
 namespace krovane {
@@ -7,6 +7,7 @@ namespace krovane {
 // status: 0 done, 1 the file was refused, 2 a usage error.
 int RunInfoCommand(int argc, char** argv);
 int RunRenderCommand(int argc, char** argv);
+int RunExportCommand(int argc, char** argv);
 // The desktop program; argc/argv are the process's own.
 int RunDesktop(int argc, char** argv);
 

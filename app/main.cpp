@@ -13,6 +13,7 @@ const char kUsage[] =
     "       krovane --render OUT.png [--size WxH] [--background R,G,B]\n"
     "               [--preview polygons|wireframe|points] [--flat] [--edge-angle A]\n"
     "               [--envmap] [--high-quality] [--view 1|2|3] [--turn DX,DY] [FILE]\n"
+    "       krovane --export OUT.glb|OUT.gltf [--flat] [--edge-angle A] FILE\n"
     "       krovane --help | --version\n";
 
 }  // namespace
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
       }
       if (std::strcmp(first, "--info") == 0) return krovane::RunInfoCommand(argc - 2, argv + 2);
       if (std::strcmp(first, "--render") == 0) return krovane::RunRenderCommand(argc - 2, argv + 2);
+      if (std::strcmp(first, "--export") == 0) return krovane::RunExportCommand(argc - 2, argv + 2);
     }
     return krovane::RunDesktop(argc, argv);
   } catch (const std::exception& e) {

@@ -13,6 +13,11 @@ struct ProgramResult {
   std::string err;  // standard error
 };
 
+// Runs the program (a path) with args (after the program's name) and waits
+// for it; standard output and error as for RunKrovane.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& scratchDir);
+
 // Runs <build>/app/krovane with args (after the program's name) and waits for
 // it. Standard output and error go through files in scratchDir, which must
 // exist; the files are removed afterwards.
