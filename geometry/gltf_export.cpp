@@ -70,8 +70,7 @@ struct PrimitiveData {
     const auto [it, added] =
         vertexOf.try_emplace(key, static_cast<std::uint32_t>(positions.size() / 3));
     if (added) {
-      positions.insert(positions.end(), {static_cast<float>(point.x),
-                                         static_cast<float>(point.y),
+      positions.insert(positions.end(), {static_cast<float>(point.x), static_cast<float>(point.y),
                                          static_cast<float>(point.z)});
       if (normal) normals.insert(normals.end(), normal, normal + 3);
     }
@@ -114,8 +113,7 @@ void FallbackNormal(const ModelStore& model, const ModelPolygon& polygon, float 
   for (std::uint32_t j = 0; j < polygon.vertexCount; ++j) {
     corners[j] = model.points[model.cornerPoints[polygon.firstCorner + j]];
   }
-  const ModelNormal n =
-      SmootherFaceNormal(static_cast<int>(corners.size()), corners.data());
+  const ModelNormal n = SmootherFaceNormal(static_cast<int>(corners.size()), corners.data());
   if (!UnitFloat(n, out)) {
     out[0] = 0.0f;
     out[1] = 0.0f;
@@ -195,9 +193,9 @@ tinygltf::Material SurfaceMaterial(const ModelSurface& surface, bool isDefault) 
   m.pbrMetallicRoughness.baseColorFactor = {channel(0), channel(1), channel(2), 1.0};
   m.pbrMetallicRoughness.metallicFactor = 0.0;
   const double glossiness = static_cast<double>(surface.glossiness);
-  m.pbrMetallicRoughness.roughnessFactor =
-      glossiness > 0.0 && std::isfinite(glossiness) ? std::pow(2.0 / (glossiness + 2.0), 0.25)
-                                                    : 1.0;
+  m.pbrMetallicRoughness.roughnessFactor = glossiness > 0.0 && std::isfinite(glossiness)
+                                               ? std::pow(2.0 / (glossiness + 2.0), 0.25)
+                                               : 1.0;
   const double specular = static_cast<double>(surface.specular);
   const double specularFactor = std::isfinite(specular) ? std::clamp(specular, 0.0, 1.0) : 0.0;
   if (specularFactor < 1.0) {
@@ -250,10 +248,9 @@ void AddPrimitive(tinygltf::Model& out, const PrimitiveData& p, int material) {
   primitive.material = material;
 
   const std::size_t vertexCount = p.VertexCount();
-  const int position =
-      AddAccessor(out, p.positions.data(), p.positions.size() * sizeof(float),
-                  TINYGLTF_TARGET_ARRAY_BUFFER, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3,
-                  vertexCount);
+  const int position = AddAccessor(out, p.positions.data(), p.positions.size() * sizeof(float),
+                                   TINYGLTF_TARGET_ARRAY_BUFFER, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                   TINYGLTF_TYPE_VEC3, vertexCount);
   std::vector<double> minimum(3, 0.0), maximum(3, 0.0);
   for (int axis = 0; axis < 3; ++axis) {
     float low = p.positions[axis], high = p.positions[axis];
@@ -269,25 +266,22 @@ void AddPrimitive(tinygltf::Model& out, const PrimitiveData& p, int material) {
   primitive.attributes["POSITION"] = position;
 
   if (!p.normals.empty()) {
-    primitive.attributes["NORMAL"] =
-        AddAccessor(out, p.normals.data(), p.normals.size() * sizeof(float),
-                    TINYGLTF_TARGET_ARRAY_BUFFER, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                    TINYGLTF_TYPE_VEC3, vertexCount);
+    primitive.attributes["NORMAL"] = AddAccessor(
+        out, p.normals.data(), p.normals.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER,
+        TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, vertexCount);
   }
 
   // 16-bit indices while every index stays below 65535, which marks a
   // primitive restart and may not be used.
   if (vertexCount < 0xFFFF) {
     std::vector<std::uint16_t> narrow(p.indices.begin(), p.indices.end());
-    primitive.indices = AddAccessor(out, narrow.data(), narrow.size() * 2,
-                                    TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER,
-                                    TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
-                                    TINYGLTF_TYPE_SCALAR, narrow.size());
+    primitive.indices =
+        AddAccessor(out, narrow.data(), narrow.size() * 2, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER,
+                    TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, narrow.size());
   } else {
-    primitive.indices = AddAccessor(out, p.indices.data(), p.indices.size() * 4,
-                                    TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER,
-                                    TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
-                                    p.indices.size());
+    primitive.indices = AddAccessor(
+        out, p.indices.data(), p.indices.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER,
+        TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, p.indices.size());
   }
   out.meshes[0].primitives.push_back(std::move(primitive));
 }
@@ -355,8 +349,8 @@ std::string EncodeGltf(const ModelStore& model, const GltfExportOptions& options
     for (std::uint32_t j = 0; j < polygon.vertexCount; ++j) {
       const std::uint32_t point = model.cornerPoints[first + j];
       const ModelNormal& f = polygon.faceNormal;
-      const ModelNormal drawn = cornerNormals ? model.cornerNormals[first + j]
-                                              : ModelNormal{-f.x, -f.y, -f.z};
+      const ModelNormal drawn =
+          cornerNormals ? model.cornerNormals[first + j] : ModelNormal{-f.x, -f.y, -f.z};
       float normal[3];
       if (!UnitFloat(drawn, normal)) {
         if (!fallbackMade) FallbackNormal(model, polygon, fallback);

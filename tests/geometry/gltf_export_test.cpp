@@ -35,8 +35,8 @@ struct Fixture {
 Bytes Cube() {
   return LwobBuilder()
       .SurfaceNames({"Red", "Green", "Blue"})
-      .Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1},
-               {0, 1, 1}})
+      .Points(
+          {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}})
       .Polygons({{{0, 3, 2, 1}, 1},
                  {{4, 5, 6, 7}, 1},
                  {{0, 1, 5, 4}, 2},
@@ -62,12 +62,11 @@ std::vector<Fixture> Fixtures() {
   return {
       {"cube", Cube()},
       // Surface numbers 3 and 9 lie outside a table of two.
-      {"stray_surfaces",
-       LwobBuilder()
-           .SurfaceNames({"A", "B"})
-           .Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}})
-           .Polygons({{{0, 2, 1}, 1}, {{1, 2, 3}, 3}, {{0, 3}, 9}, {{3}, 2}})
-           .Build()},
+      {"stray_surfaces", LwobBuilder()
+                             .SurfaceNames({"A", "B"})
+                             .Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}})
+                             .Polygons({{{0, 2, 1}, 1}, {{1, 2, 3}, 3}, {{0, 3}, 9}, {{3}, 2}})
+                             .Build()},
       // Points and lines in two surfaces, next to a pentagon.
       {"points_lines",
        LwobBuilder()
@@ -83,12 +82,11 @@ std::vector<Fixture> Fixtures() {
            .Build()},
       // A triangle on one line (no normal at all), a quad whose first three
       // corners are on one line (no face normal) and a polygon of 0 corners.
-      {"degenerate",
-       LwobBuilder()
-           .SurfaceNames({"S"})
-           .Points({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}})
-           .Polygons({{{0, 1, 2}, 1}, {{0, 1, 2, 3, 4}, 1}, {{}, 1}})
-           .Build()},
+      {"degenerate", LwobBuilder()
+                         .SurfaceNames({"S"})
+                         .Points({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}})
+                         .Polygons({{{0, 1, 2}, 1}, {{0, 1, 2, 3, 4}, 1}, {{}, 1}})
+                         .Build()},
       {"hinge", Hinge()},
   };
 }
@@ -119,8 +117,9 @@ std::vector<std::string> ObjectFiles() {
 class GltfExport : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = test::BinaryPath("tests/geometry/gltf_" +
-                            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = test::BinaryPath(
+        "tests/geometry/gltf_" +
+        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -212,8 +211,8 @@ TEST_F(GltfExport, EveryObjectPassesTheValidatorWithTheDrawnPrimitives) {
     const ModelStore model = LoadFixture(object.bytes);
     const test::PrimitiveCounts drawn = test::DrawnCounts(model);
     for (const char* extension : {".glb", ".gltf"}) {
-      written.push_back({Export(model, object.name + "_smooth" + extension, GltfNormals::kCorner),
-                         drawn, false});
+      written.push_back(
+          {Export(model, object.name + "_smooth" + extension, GltfNormals::kCorner), drawn, false});
       written.push_back(
           {Export(model, object.name + "_flat" + extension, GltfNormals::kFace), drawn, true});
     }
@@ -254,8 +253,7 @@ TEST_F(GltfExport, FrontFacesAreTheSidesTheViewerDraws) {
     ASSERT_EQ(test::LoadGltf(Export(model, "cube.glb", normals), read), "");
     std::size_t triangles = 0;
     for (const tinygltf::Primitive& p : read.meshes[0].primitives) {
-      const std::vector<double> positions =
-          test::AccessorValues(read, p.attributes.at("POSITION"));
+      const std::vector<double> positions = test::AccessorValues(read, p.attributes.at("POSITION"));
       const std::vector<double> indices = test::AccessorValues(read, p.indices);
       for (std::size_t t = 0; t + 2 < indices.size(); t += 3, ++triangles) {
         const double* q[3];
@@ -387,7 +385,8 @@ TEST_F(GltfExport, RefusalsLeaveNoFile) {
        "The object has no polygons to export."},
       {"a point not a number",
        LwobBuilder().Points({{0, 0, 0}, {1, nan, 0}, {0, 1, 0}}).Polygons({{{0, 2, 1}, 1}}).Build(),
-       "a.glb", "The object has points whose coordinates are not numbers; they cannot be exported."},
+       "a.glb",
+       "The object has points whose coordinates are not numbers; they cannot be exported."},
       {"no such folder", cube, "missing/a.glb",
        "Cannot write " + dir_ + "/missing/a.glb: No such file or directory."},
       {"a folder", cube, ".", "Cannot write " + dir_ + "/.: Is a directory."},
@@ -413,10 +412,14 @@ TEST(GltfFormat, FromTheExtension) {
     const char* path;
     std::optional<GltfFormat> format;
   } cases[] = {
-      {"out.glb", GltfFormat::kBinary},   {"dir/OUT.GLB", GltfFormat::kBinary},
-      {"a.b.gltf", GltfFormat::kText},    {"x.Gltf", GltfFormat::kText},
-      {"out.gltf.bak", std::nullopt},     {"out.png", std::nullopt},
-      {"glb", std::nullopt},              {"dir.glb/out", std::nullopt},
+      {"out.glb", GltfFormat::kBinary},
+      {"dir/OUT.GLB", GltfFormat::kBinary},
+      {"a.b.gltf", GltfFormat::kText},
+      {"x.Gltf", GltfFormat::kText},
+      {"out.gltf.bak", std::nullopt},
+      {"out.png", std::nullopt},
+      {"glb", std::nullopt},
+      {"dir.glb/out", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(GltfFormatForPath(c.path), c.format) << c.path;
