@@ -173,22 +173,28 @@ std::string NameText(const char* name, std::size_t capacity) {
   return text;
 }
 
+// A colour channel as the screen shows it (0..1) as the linear value glTF's
+// factors hold: the sRGB transfer function undone.
+double SrgbToLinear(double c) {
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
 // The material of a surface. LightWave's surface colour is scaled by its
-// diffuse level; glTF's base colour is that product (clamped to 0..1, opaque).
-// The surface is a dielectric (metallic 0). The glossiness is a Phong
-// exponent n; the roughness r whose microfacet lobe matches it is
-// (2 / (n + 2))^(1/4), so 0 (no GLOS) gives 1, 16 gives 0.58, 64 gives 0.42,
-// 256 gives 0.30 and 1024 gives 0.21. The specular level goes into
-// KHR_materials_specular's specularFactor (clamped to 0..1; left out at 1,
-// the extension's default), so a surface without SPEC has no highlight where
-// the extension is known.
+// diffuse level; that product (clamped to 0..1) is what the screen shows at
+// full light, so the base colour is its linear value, opaque. The surface
+// is a dielectric (metallic 0). The glossiness is a Phong exponent n; the
+// roughness r whose microfacet lobe matches it is (2 / (n + 2))^(1/4), so 0
+// (no GLOS) gives 1, 16 gives 0.58, 64 gives 0.42, 256 gives 0.30 and 1024
+// gives 0.21. The specular level goes into KHR_materials_specular's
+// specularFactor (clamped to 0..1; left out at 1, the extension's default),
+// so a surface without SPEC has no highlight where the extension is known.
 tinygltf::Material SurfaceMaterial(const ModelSurface& surface, bool isDefault) {
   tinygltf::Material m;
   m.name = isDefault ? std::string("Default") : NameText(surface.name, sizeof surface.name);
   const double diffuse = std::clamp(static_cast<double>(surface.colour[3]), 0.0, 1.0);
   auto channel = [&](int i) {
     const double c = static_cast<double>(surface.colour[i]) * diffuse;
-    return std::isfinite(c) ? std::clamp(c, 0.0, 1.0) : 1.0;
+    return SrgbToLinear(std::isfinite(c) ? std::clamp(c, 0.0, 1.0) : 1.0);
   };
   m.pbrMetallicRoughness.baseColorFactor = {channel(0), channel(1), channel(2), 1.0};
   m.pbrMetallicRoughness.metallicFactor = 0.0;

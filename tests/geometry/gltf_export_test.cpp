@@ -312,7 +312,7 @@ TEST_F(GltfExport, SmoothAndFlatNormals) {
   }
 }
 
-// Colour times diffuse level, metallic 0, roughness from the glossiness
+// Colour times diffuse level in linear light, metallic 0, roughness from the glossiness
 // exponent, the specular level in KHR_materials_specular; only the
 // surfaces in use, in table order, then the default one; names as UTF-8.
 TEST_F(GltfExport, MaterialsFromTheSurfaces) {
@@ -333,7 +333,8 @@ TEST_F(GltfExport, MaterialsFromTheSurfaces) {
     double roughness;
     double specular;  // -1: no extension (its default, 1)
   };
-  const double half = 128.0f * (1.0f / 255.0f);
+  // 128/255 on the screen is 0.2159 in linear light.
+  const double half = std::pow((128.0f * (1.0f / 255.0f) + 0.055) / 1.055, 2.4);
   const Expected expected[] = {
       {"Red", {half, 0, 0}, std::pow(2.0 / 66.0, 0.25), 64.0f * (1.0f / 255.0f)},
       {"Caf\xc3\xa9", {0, 0, 1}, std::pow(2.0 / 1026.0, 0.25), -1},
