@@ -26,16 +26,6 @@ target_sources(krovane PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/desktop_main.cpp)
 target_link_libraries(krovane PRIVATE krovane_desktop)
 set_target_properties(krovane PROPERTIES AUTOMOC ON)
 
-# The desktop entry and the icon, where desktops look for them (the program
-# and ref.rgb beside it are installed by app/ and resources/).
-include(GNUInstallDirs)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/krovane.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/krovane-32.png
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME krovane.png)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/krovane-16.png
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps RENAME krovane.png)
-
 # Redraws the pictures in resources/ (not part of the build):
 #   cmake --build BUILD --target krovane_pictures
 add_executable(krovane_draw_pictures EXCLUDE_FROM_ALL
