@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,23 +60,31 @@ int RunExportCommand(int argc, char** argv) {
   }
   if (path == nullptr) return UsageError("no FILE given");
 
-  auto file = FileBytes::Open(path);
-  if (!file) {
-    std::fprintf(stderr, "krovane: cannot open %s: %s\n", path, std::strerror(errno));
+  StderrNotifier notifier;
+  std::string error;
+  try {
+    auto file = FileBytes::Open(path);
+    if (!file) {
+      std::fprintf(stderr, "krovane: cannot open %s: %s\n", path, std::strerror(errno));
+      return 1;
+    }
+    ByteStream stream = file->Stream();
+    ModelStore model;
+    if (ReadLightWaveObject(stream, model, notifier) != 1) return 1;
+
+    // Smoothed as --render does: the command line's fixed threshold, or with
+    // an edge angle the threshold of the interactive loads.
+    RebuildCornerNormals(model, edgeAngle ? SmoothingThreshold(*edgeAngle) : kStartupThreshold);
+    GltfExportOptions options;
+    options.format = *format;
+    options.normals = flat ? GltfNormals::kFace : GltfNormals::kCorner;
+    error = ExportGltf(model, out, options);
+  } catch (const std::bad_alloc&) {
+    // As in the viewer: memory running out is a refused file.
+    notifier.Show({"", kOutOfMemoryMessage});
     return 1;
   }
-  ByteStream stream = file->Stream();
-  ModelStore model;
-  StderrNotifier notifier;
-  if (ReadLightWaveObject(stream, model, notifier) != 1) return 1;
-
-  // Smoothed as --render does: the command line's fixed threshold, or with
-  // an edge angle the threshold of the interactive loads.
-  RebuildCornerNormals(model, edgeAngle ? SmoothingThreshold(*edgeAngle) : kStartupThreshold);
-  GltfExportOptions options;
-  options.format = *format;
-  options.normals = flat ? GltfNormals::kFace : GltfNormals::kCorner;
-  if (const std::string error = ExportGltf(model, out, options); !error.empty()) {
+  if (!error.empty()) {
     std::fprintf(stderr, "krovane: %s\n", error.c_str());
     return 1;
   }
