@@ -84,7 +84,8 @@ TEST_F(ExportCommand, FlatAndEdgeAngleChangeTheNormals) {
 
 TEST_F(ExportCommand, RefusalsExitWithOne) {
   const std::string notAnObject = Write("text.lwo", {'h', 'e', 'l', 'l', 'o'});
-  const std::string noPolygons = Write("points.lwo", LwobBuilder().Points({{0, 0, 0}}).Build());
+  const std::string noPolygons =
+      Write("points.lwo", LwobBuilder().Points({{0, 0, 0}}).Polygons({}).Build());
   const struct {
     std::vector<std::string> args;
     std::string message;
