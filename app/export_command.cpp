@@ -15,6 +15,7 @@
 #include "model/lightwave_reader.h"
 #include "platform/byte_stream.h"
 #include "platform/notice.h"
+#include "view/options_values.h"
 #include "view/render_settings.h"
 
 namespace krovane {
@@ -46,9 +47,11 @@ int RunExportCommand(int argc, char** argv) {
     } else if (!optionsEnded && arg == "--flat") {
       flat = true;
     } else if (!optionsEnded && arg == "--edge-angle") {
-      edgeAngle = i + 1 < argc ? ParseFloat(argv[++i]) : std::nullopt;
-      if (!edgeAngle || !(*edgeAngle >= 0.0f && *edgeAngle <= 180.0f)) {
-        return UsageError("--edge-angle takes degrees, 0 to 180");
+      if (i + 1 == argc) return UsageError("--edge-angle needs a number of degrees");
+      edgeAngle = ParseEdgeAngle(argv[++i]);
+      if (!edgeAngle) {
+        return UsageError("--edge-angle needs a number of degrees, 0 to 180, not '" +
+                          std::string(argv[i]) + "'");
       }
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option '" + std::string(arg) + "'");

@@ -44,10 +44,10 @@ LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry en
   // the first good load, out of sight. The extents serve only centring and
   // framing, so the ones from before the read come back.
   const ModelExtents extentsBefore = model.extents;
-  const int arrowBefore = state.showArrow;
+  const bool arrowBefore = state.showArrow;
   const auto refused = [&] {
     model.extents = extentsBefore;
-    state.showArrow = entry == LoadEntry::kStartup ? 0 : arrowBefore;
+    state.showArrow = entry == LoadEntry::kStartup ? false : arrowBefore;
     return LoadResult::kRefused;
   };
 
@@ -64,13 +64,13 @@ LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry en
     }
 
     if (entry != LoadEntry::kStartup && model.points) view.ReleaseModel();
-    if (entry == LoadEntry::kStartup) state.showArrow = 0;
+    if (entry == LoadEntry::kStartup) state.showArrow = false;
 
     ByteStream stream = file->Stream();
     if (ReadLightWaveObject(stream, model, view.Notices()) == 0) return refused();
     file.reset();
 
-    state.showArrow = 0;
+    state.showArrow = false;
     const float threshold = entry == LoadEntry::kStartup
                                 ? kStartupThreshold
                                 : SmoothingThreshold(view.Viewer().settings.edgeAngle);
