@@ -1,5 +1,5 @@
 // The load sequence through its three entry points, on real objects from
-// the shared corpus (read in place).
+// the project's test data.
 #include "view/load_object.h"
 
 #include <GL/gl.h>
@@ -21,10 +21,10 @@
 namespace krovane::test {
 namespace {
 
-const std::string kCone = CorpusPath("lwo/j3d_redcone.lwo");
-const std::string kBall = CorpusPath("lwo/j3d_greenball.lwo");
+const std::string kCone = DataPath("lwo/j3d_redcone.lwo");
+const std::string kBall = DataPath("lwo/j3d_greenball.lwo");
 // An SGI image: not a LightWave object.
-const std::string kNotAnObject = CorpusPath("sgi/kde_gimp_rle.rgb");
+const std::string kNotAnObject = DataPath("sgi/kde_gimp_rle.rgb");
 const std::string kMissing = "/nonexistent/krovane/object.lwo";
 
 // The file read and smoothed on its own, for comparison.
