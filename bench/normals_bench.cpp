@@ -1,4 +1,6 @@
-// Benchmarks of the corner normal rebuild on a 254 x 254 grid and 65,535 triangles.
+// Benchmarks of the corner normal rebuild: a 254 x 254 grid, 65,535 triangles,
+// and the shapes that once made the smoother quadratic (a fan around one apex,
+// the grid with one far point, thousands of places within the tolerance).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -6,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <numeric>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "geometry/normal_smoother.h"
@@ -14,6 +18,17 @@
 
 namespace krovane {
 namespace {
+
+// The model store's point index type.
+using PointIndex = std::remove_reference_t<decltype(std::declval<ModelPolygon&>().pointIndices[0])>;
+
+// Sets polygon `p` of the model to the given corners.
+void SetPolygon(ModelPolygon& p, std::initializer_list<int> corners) {
+  p.vertexCount = static_cast<std::uint16_t>(corners.size());
+  p.pointIndices = std::make_unique<PointIndex[]>(corners.size());
+  std::transform(corners.begin(), corners.end(), p.pointIndices.get(),
+                 [](int c) { return static_cast<PointIndex>(c); });
+}
 
 // A model of points from `at(i, j)` on an (n+1) x (m+1) lattice, with a
 // quadrilateral per cell, or two triangles per cell when `triangles` is set
@@ -32,12 +47,7 @@ ModelStore Lattice(int n, int m, bool triangles, int drop,
   model.polygons = std::make_unique<ModelPolygon[]>(static_cast<std::size_t>(model.polygonCount));
   int next = 0;
   auto add = [&](std::initializer_list<int> corners) {
-    if (next >= model.polygonCount) return;
-    ModelPolygon& p = model.polygons[next++];
-    p.vertexCount = static_cast<std::uint16_t>(corners.size());
-    p.pointIndices = std::make_unique<std::uint16_t[]>(corners.size());
-    std::transform(corners.begin(), corners.end(), p.pointIndices.get(),
-                   [](int c) { return static_cast<std::uint16_t>(c); });
+    if (next < model.polygonCount) SetPolygon(model.polygons[next++], corners);
   };
   for (int j = 0; j < m; ++j) {
     for (int i = 0; i < n; ++i) {
@@ -104,6 +114,100 @@ void Rebuild(benchmark::State& state, ModelStore (*make)()) {
     benchmark::DoNotOptimize(model.polygons[0].cornerNormals.get());
   }
 }
+
+// A model of `points` and `polygons` polygons, the polygons still to be set.
+ModelStore Empty(int points, int polygons) {
+  ModelStore model;
+  model.pointCount = static_cast<std::uint32_t>(points);
+  model.points = std::make_unique<ModelPoint[]>(static_cast<std::size_t>(points));
+  model.polygonCount = polygons;
+  model.polygons = std::make_unique<ModelPolygon[]>(static_cast<std::size_t>(polygons));
+  return model;
+}
+
+// The centred grid and one more triangle, to a point 1,000 units away: the
+// tolerance grows to about one unit, so all places of a bucket coincide.
+ModelStore GridAndFarPoint() {
+  ModelStore grid = CentredGrid();
+  ModelStore model = Empty(static_cast<int>(grid.pointCount) + 1, grid.polygonCount + 1);
+  std::copy_n(grid.points.get(), grid.pointCount, model.points.get());
+  model.points[grid.pointCount] = {1000, 0, 0};
+  for (int p = 0; p < grid.polygonCount; ++p) model.polygons[p] = std::move(grid.polygons[p]);
+  SetPolygon(model.polygons[grid.polygonCount], {0, 1, static_cast<int>(grid.pointCount)});
+  return model;
+}
+
+// 65,534 triangles around one apex (a cone of radius 1 and height 1): every
+// corner at the apex has a normal of its own.
+ModelStore Fan() {
+  constexpr int kTriangles = 65534;
+  ModelStore model = Empty(kTriangles + 1, kTriangles);
+  model.points[0] = {0, 0, 1};
+  for (int i = 0; i < kTriangles; ++i) {
+    const double a = 6.283185307179586 * i / kTriangles;
+    model.points[i + 1] = {std::cos(a), std::sin(a), 0};
+  }
+  for (int i = 0; i < kTriangles; ++i) {
+    SetPolygon(model.polygons[i], {0, i + 1, (i + 1) % kTriangles + 1});
+  }
+  return model;
+}
+
+// 65,534 distinct points, all in one bucket and all within the tolerance of
+// each other (a point 2,000 units away makes it 2), joined as a strip of
+// triangles. Thousandths a, b of x and y run over 0..255; c for z is chosen
+// so that 3a + 5b + 7c is a multiple of 1000 (7 x 143 = 1001). Each
+// coordinate sits half a thousandth above its step, a float.
+ModelStore Cluster() {
+  constexpr int kPoints = 65534;
+  ModelStore model = Empty(kPoints + 1, kPoints - 2 + 1);
+  for (int i = 0; i < kPoints; ++i) {
+    const int a = i >> 8, b = i & 255, c = (1000 - (3 * a + 5 * b) * 143 % 1000) % 1000;
+    auto at = [](int steps) {
+      return static_cast<double>(static_cast<float>((steps + 0.5) / 1000));
+    };
+    model.points[i] = {at(a), at(b), at(c)};
+  }
+  model.points[kPoints] = {2000, 0, 0};
+  for (int i = 0; i + 2 < kPoints; ++i) SetPolygon(model.polygons[i], {i, i + 1, i + 2});
+  SetPolygon(model.polygons[kPoints - 2], {kPoints, 0, 1});
+  return model;
+}
+
+// The unit cube: what a rebuild costs beyond the work the object asks for.
+ModelStore Cube() {
+  ModelStore model = Empty(8, 6);
+  for (int i = 0; i < 8; ++i)
+    model.points[i] = {1.0 * (i & 1), 1.0 * ((i >> 1) & 1), 1.0 * (i >> 2)};
+  const std::initializer_list<int> faces[] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                              {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (int f = 0; f < 6; ++f) SetPolygon(model.polygons[f], faces[f]);
+  return model;
+}
+
+// One rebuild of the shape at the edge angle state.range(0) (degrees), or the
+// start-up threshold for -1.
+void Shape(benchmark::State& state, ModelStore (*make)()) {
+  ModelStore model = make();
+  const float threshold = state.range(0) < 0
+                              ? kStartupThreshold
+                              : SmoothingThreshold(static_cast<float>(state.range(0)));
+  for (auto _ : state) {
+    RebuildCornerNormals(model, threshold);
+    benchmark::DoNotOptimize(model.polygons[0].cornerNormals.get());
+  }
+}
+
+// Edge angles 0 and 1 degree, and the start-up threshold 0.51.
+void Angles(benchmark::internal::Benchmark* b) {
+  b->ArgName("angle")->Arg(0)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(Shape, Grid, CentredGrid)->Apply(Angles);
+BENCHMARK_CAPTURE(Shape, Fan, Fan)->Apply(Angles);
+BENCHMARK_CAPTURE(Shape, GridAndFarPoint, GridAndFarPoint)->Apply(Angles);
+BENCHMARK_CAPTURE(Shape, Cluster, Cluster)->Apply(Angles);
+BENCHMARK_CAPTURE(Shape, Cube, Cube)->Arg(0)->Arg(-1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(Rebuild, UnitGrid254, UnitGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Rebuild, CentredGrid254, CentredGrid)->Unit(benchmark::kMillisecond);

@@ -34,7 +34,7 @@ void RebuildCornerNormals(ModelStore& model, float threshold) {
       // rather than reading outside the array.
       corners[c] = index < model.pointCount && model.points ? model.points[index] : ModelPoint{};
     }
-    smoother->AddPolygon(polygon.vertexCount, corners.data(), polygon.pointIndices.get());
+    smoother->AddPolygon(polygon.vertexCount, corners.data());
   }
   smoother->SetAngleTest(threshold);
   smoother->ComputeCornerNormals();
