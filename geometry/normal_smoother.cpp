@@ -604,7 +604,11 @@ void NormalSmoother::GroupCorners() {
   std::vector<std::uint32_t>().swap(binClasses);
   std::vector<std::uint32_t> liveEnd(binStart.begin() + 1, binStart.end());
   const std::vector<std::uint32_t>& members = classes.members;
-  std::vector<std::uint32_t> joined;
+  // The corners that join F's group, each as corner << 32 | its class's entry
+  // in joinedNormals, so that sorting them sorts by corner and summing reads
+  // no polygon.
+  std::vector<std::uint64_t> joined;
+  std::vector<ModelNormal> joinedNormals;
   std::uint32_t f = 0;
   double fQuantised[3] = {};
   ModelNormal nf;
@@ -632,7 +636,11 @@ void NormalSmoother::GroupCorners() {
         continue;
       }
       if (angleTest_ && !(SmootherDot(c.normal, nf) > minDot_)) continue;
-      joined.insert(joined.end(), members.begin() + c.next, members.begin() + c.end);
+      const auto entry = static_cast<std::uint64_t>(joinedNormals.size());
+      joinedNormals.push_back(c.normal);
+      for (std::uint32_t m = c.next; m < c.end; ++m) {
+        joined.push_back(std::uint64_t{members[m]} << 32 | entry);
+      }
     }
     liveEnd[bin] = binStart[bin] + count;
   };
@@ -676,6 +684,7 @@ void NormalSmoother::GroupCorners() {
     }
     const NormalKind kind = KindOf(nf);
     joined.clear();
+    joinedNormals.clear();
     for (std::uint32_t k = nearStart[fPlace]; k < nearStart[fPlace + 1]; ++k) {
       const Cell& cell = cellInfo[nearCells[k]];
       if (!angleTest_) {
@@ -711,8 +720,8 @@ void NormalSmoother::GroupCorners() {
     // Chain order is newest first: sum the joined corners in that order.
     std::sort(joined.begin(), joined.end(), std::greater<>());
     ModelNormal sum = nf;
-    for (std::uint32_t e : joined) {
-      const ModelNormal& n = normalOf(e);
+    for (std::uint64_t e : joined) {
+      const ModelNormal& n = joinedNormals[static_cast<std::uint32_t>(e)];
       sum.x += n.x;
       sum.y += n.y;
       sum.z += n.z;
@@ -721,7 +730,7 @@ void NormalSmoother::GroupCorners() {
     const auto group = static_cast<std::uint32_t>(groupNormals_.size());
     groupNormals_.push_back(sum);
     cornerGroup_[i] = group;
-    for (std::uint32_t e : joined) cornerGroup_[e] = group;
+    for (std::uint64_t e : joined) cornerGroup_[e >> 32] = group;
   }
 }
 
