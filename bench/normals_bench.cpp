@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <type_traits>
 #include <utility>
@@ -19,15 +20,30 @@
 namespace krovane {
 namespace {
 
-// The model store's point index type.
-using PointIndex = std::remove_reference_t<decltype(std::declval<ModelPolygon&>().pointIndices[0])>;
+// Points and polygons gathered before they become a flat model store.
+struct Figure {
+  std::vector<ModelPoint> points;
+  std::vector<std::vector<std::uint32_t>> polygons;
+};
 
-// Sets polygon `p` of the model to the given corners.
-void SetPolygon(ModelPolygon& p, std::initializer_list<int> corners) {
-  p.vertexCount = static_cast<std::uint16_t>(corners.size());
-  p.pointIndices = std::make_unique<PointIndex[]>(corners.size());
-  std::transform(corners.begin(), corners.end(), p.pointIndices.get(),
-                 [](int c) { return static_cast<PointIndex>(c); });
+ModelStore ToStore(const Figure& figure) {
+  ModelStore model;
+  model.pointCount = static_cast<std::uint32_t>(figure.points.size());
+  model.points = std::make_unique<ModelPoint[]>(figure.points.size());
+  std::copy(figure.points.begin(), figure.points.end(), model.points.get());
+  model.polygonCount = static_cast<std::uint32_t>(figure.polygons.size());
+  model.polygons = std::make_unique<ModelPolygon[]>(figure.polygons.size());
+  std::size_t corners = 0;
+  for (const auto& polygon : figure.polygons) corners += polygon.size();
+  model.cornerCount = static_cast<std::uint32_t>(corners);
+  model.cornerPoints = std::make_unique<std::uint32_t[]>(corners);
+  std::uint32_t next = 0;
+  for (std::size_t i = 0; i < figure.polygons.size(); ++i) {
+    model.polygons[i].firstCorner = next;
+    model.polygons[i].vertexCount = static_cast<std::uint32_t>(figure.polygons[i].size());
+    for (std::uint32_t index : figure.polygons[i]) model.cornerPoints[next++] = index;
+  }
+  return model;
 }
 
 // A model of points from `at(i, j)` on an (n+1) x (m+1) lattice, with a
@@ -43,11 +59,18 @@ ModelStore Lattice(int n, int m, bool triangles, int drop,
     for (int i = 0; i <= n; ++i) model.points[j * row + i] = at(i, j);
   }
   const int cells = n * m;
-  model.polygonCount = triangles ? 2 * cells - drop : cells;
-  model.polygons = std::make_unique<ModelPolygon[]>(static_cast<std::size_t>(model.polygonCount));
-  int next = 0;
+  model.polygonCount = static_cast<std::uint32_t>(triangles ? 2 * cells - drop : cells);
+  model.polygons = std::make_unique<ModelPolygon[]>(model.polygonCount);
+  model.cornerCount = model.polygonCount * (triangles ? 3u : 4u);
+  model.cornerPoints = std::make_unique<std::uint32_t[]>(model.cornerCount);
+  std::uint32_t next = 0;
+  std::uint32_t corner = 0;
   auto add = [&](std::initializer_list<int> corners) {
-    if (next < model.polygonCount) SetPolygon(model.polygons[next++], corners);
+    if (next >= model.polygonCount) return;
+    ModelPolygon& p = model.polygons[next++];
+    p.firstCorner = corner;
+    p.vertexCount = static_cast<std::uint32_t>(corners.size());
+    for (int c : corners) model.cornerPoints[corner++] = static_cast<std::uint32_t>(c);
   };
   for (int j = 0; j < m; ++j) {
     for (int i = 0; i < n; ++i) {
@@ -93,10 +116,11 @@ void Rebuild(benchmark::State& state, ModelStore (*make)()) {
   ModelStore model = make();
   // Chain figures: how the 1000 buckets share the corners.
   auto smoother = CreateSmoother();
-  for (int p = 0; p < model.polygonCount; ++p) {
+  for (std::uint32_t p = 0; p < model.polygonCount; ++p) {
     std::vector<ModelPoint> corners;
-    for (int c = 0; c < model.polygons[p].vertexCount; ++c) {
-      corners.push_back(model.points[model.polygons[p].pointIndices[c]]);
+    const std::uint32_t* indices = model.CornerPoints(model.polygons[p]);
+    for (std::uint32_t c = 0; c < model.polygons[p].vertexCount; ++c) {
+      corners.push_back(model.points[indices[c]]);
     }
     smoother->AddPolygon(static_cast<int>(corners.size()), corners.data());
   }
@@ -111,46 +135,40 @@ void Rebuild(benchmark::State& state, ModelStore (*make)()) {
 
   for (auto _ : state) {
     RebuildCornerNormals(model, SmoothingThreshold(89.0f));
-    benchmark::DoNotOptimize(model.polygons[0].cornerNormals.get());
+    benchmark::DoNotOptimize(model.cornerNormals.get());
   }
-}
-
-// A model of `points` and `polygons` polygons, the polygons still to be set.
-ModelStore Empty(int points, int polygons) {
-  ModelStore model;
-  model.pointCount = static_cast<std::uint32_t>(points);
-  model.points = std::make_unique<ModelPoint[]>(static_cast<std::size_t>(points));
-  model.polygonCount = polygons;
-  model.polygons = std::make_unique<ModelPolygon[]>(static_cast<std::size_t>(polygons));
-  return model;
 }
 
 // The centred grid and one more triangle, to a point 1,000 units away: the
 // tolerance grows to about one unit, so all places of a bucket coincide.
 ModelStore GridAndFarPoint() {
-  ModelStore grid = CentredGrid();
-  ModelStore model = Empty(static_cast<int>(grid.pointCount) + 1, grid.polygonCount + 1);
-  std::copy_n(grid.points.get(), grid.pointCount, model.points.get());
-  model.points[grid.pointCount] = {1000, 0, 0};
-  for (int p = 0; p < grid.polygonCount; ++p) model.polygons[p] = std::move(grid.polygons[p]);
-  SetPolygon(model.polygons[grid.polygonCount], {0, 1, static_cast<int>(grid.pointCount)});
-  return model;
+  const ModelStore grid = CentredGrid();
+  Figure figure;
+  figure.points.assign(grid.points.get(), grid.points.get() + grid.pointCount);
+  figure.points.push_back({1000, 0, 0});
+  for (std::uint32_t p = 0; p < grid.polygonCount; ++p) {
+    const ModelPolygon& polygon = grid.polygons[p];
+    const std::uint32_t* first = grid.cornerPoints.get() + polygon.firstCorner;
+    figure.polygons.emplace_back(first, first + polygon.vertexCount);
+  }
+  figure.polygons.push_back({0, 1, grid.pointCount});
+  return ToStore(figure);
 }
 
 // 65,534 triangles around one apex (a cone of radius 1 and height 1): every
 // corner at the apex has a normal of its own.
 ModelStore Fan() {
-  constexpr int kTriangles = 65534;
-  ModelStore model = Empty(kTriangles + 1, kTriangles);
-  model.points[0] = {0, 0, 1};
-  for (int i = 0; i < kTriangles; ++i) {
+  constexpr std::uint32_t kTriangles = 65534;
+  Figure figure;
+  figure.points.push_back({0, 0, 1});
+  for (std::uint32_t i = 0; i < kTriangles; ++i) {
     const double a = 6.283185307179586 * i / kTriangles;
-    model.points[i + 1] = {std::cos(a), std::sin(a), 0};
+    figure.points.push_back({std::cos(a), std::sin(a), 0});
   }
-  for (int i = 0; i < kTriangles; ++i) {
-    SetPolygon(model.polygons[i], {0, i + 1, (i + 1) % kTriangles + 1});
+  for (std::uint32_t i = 0; i < kTriangles; ++i) {
+    figure.polygons.push_back({0, i + 1, (i + 1) % kTriangles + 1});
   }
-  return model;
+  return ToStore(figure);
 }
 
 // 65,534 distinct points, all in one bucket and all within the tolerance of
@@ -159,30 +177,30 @@ ModelStore Fan() {
 // so that 3a + 5b + 7c is a multiple of 1000 (7 x 143 = 1001). Each
 // coordinate sits half a thousandth above its step, a float.
 ModelStore Cluster() {
-  constexpr int kPoints = 65534;
-  ModelStore model = Empty(kPoints + 1, kPoints - 2 + 1);
-  for (int i = 0; i < kPoints; ++i) {
-    const int a = i >> 8, b = i & 255, c = (1000 - (3 * a + 5 * b) * 143 % 1000) % 1000;
+  constexpr std::uint32_t kPoints = 65534;
+  Figure figure;
+  for (std::uint32_t i = 0; i < kPoints; ++i) {
+    const int a = static_cast<int>(i >> 8), b = static_cast<int>(i & 255);
+    const int c = (1000 - (3 * a + 5 * b) * 143 % 1000) % 1000;
     auto at = [](int steps) {
       return static_cast<double>(static_cast<float>((steps + 0.5) / 1000));
     };
-    model.points[i] = {at(a), at(b), at(c)};
+    figure.points.push_back({at(a), at(b), at(c)});
   }
-  model.points[kPoints] = {2000, 0, 0};
-  for (int i = 0; i + 2 < kPoints; ++i) SetPolygon(model.polygons[i], {i, i + 1, i + 2});
-  SetPolygon(model.polygons[kPoints - 2], {kPoints, 0, 1});
-  return model;
+  figure.points.push_back({2000, 0, 0});
+  for (std::uint32_t i = 0; i + 2 < kPoints; ++i) figure.polygons.push_back({i, i + 1, i + 2});
+  figure.polygons.push_back({kPoints, 0, 1});
+  return ToStore(figure);
 }
 
 // The unit cube: what a rebuild costs beyond the work the object asks for.
 ModelStore Cube() {
-  ModelStore model = Empty(8, 6);
+  Figure figure;
   for (int i = 0; i < 8; ++i)
-    model.points[i] = {1.0 * (i & 1), 1.0 * ((i >> 1) & 1), 1.0 * (i >> 2)};
-  const std::initializer_list<int> faces[] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                              {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (int f = 0; f < 6; ++f) SetPolygon(model.polygons[f], faces[f]);
-  return model;
+    figure.points.push_back({1.0 * (i & 1), 1.0 * ((i >> 1) & 1), 1.0 * (i >> 2)});
+  figure.polygons = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                     {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  return ToStore(figure);
 }
 
 // One rebuild of the shape at the edge angle state.range(0) (degrees), or the
@@ -194,7 +212,7 @@ void Shape(benchmark::State& state, ModelStore (*make)()) {
                               : SmoothingThreshold(static_cast<float>(state.range(0)));
   for (auto _ : state) {
     RebuildCornerNormals(model, threshold);
-    benchmark::DoNotOptimize(model.polygons[0].cornerNormals.get());
+    benchmark::DoNotOptimize(model.cornerNormals.get());
   }
 }
 
