@@ -1,11 +1,16 @@
-// Benchmarks of the corner normal rebuild on a 254 x 254 grid and 65,535 triangles.
+// Benchmarks of the corner normal rebuild: a 254 x 254 grid, 65,535 triangles,
+// and the shapes that once made the smoother quadratic (a fan around one apex,
+// the grid with one far point, thousands of places within the tolerance).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <numeric>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "geometry/normal_smoother.h"
@@ -14,6 +19,32 @@
 
 namespace krovane {
 namespace {
+
+// Points and polygons gathered before they become a flat model store.
+struct Figure {
+  std::vector<ModelPoint> points;
+  std::vector<std::vector<std::uint32_t>> polygons;
+};
+
+ModelStore ToStore(const Figure& figure) {
+  ModelStore model;
+  model.pointCount = static_cast<std::uint32_t>(figure.points.size());
+  model.points = std::make_unique<ModelPoint[]>(figure.points.size());
+  std::copy(figure.points.begin(), figure.points.end(), model.points.get());
+  model.polygonCount = static_cast<std::uint32_t>(figure.polygons.size());
+  model.polygons = std::make_unique<ModelPolygon[]>(figure.polygons.size());
+  std::size_t corners = 0;
+  for (const auto& polygon : figure.polygons) corners += polygon.size();
+  model.cornerCount = static_cast<std::uint32_t>(corners);
+  model.cornerPoints = std::make_unique<std::uint32_t[]>(corners);
+  std::uint32_t next = 0;
+  for (std::size_t i = 0; i < figure.polygons.size(); ++i) {
+    model.polygons[i].firstCorner = next;
+    model.polygons[i].vertexCount = static_cast<std::uint32_t>(figure.polygons[i].size());
+    for (std::uint32_t index : figure.polygons[i]) model.cornerPoints[next++] = index;
+  }
+  return model;
+}
 
 // A model of points from `at(i, j)` on an (n+1) x (m+1) lattice, with a
 // quadrilateral per cell, or two triangles per cell when `triangles` is set
@@ -107,6 +138,94 @@ void Rebuild(benchmark::State& state, ModelStore (*make)()) {
     benchmark::DoNotOptimize(model.cornerNormals.get());
   }
 }
+
+// The centred grid and one more triangle, to a point 1,000 units away: the
+// tolerance grows to about one unit, so all places of a bucket coincide.
+ModelStore GridAndFarPoint() {
+  const ModelStore grid = CentredGrid();
+  Figure figure;
+  figure.points.assign(grid.points.get(), grid.points.get() + grid.pointCount);
+  figure.points.push_back({1000, 0, 0});
+  for (std::uint32_t p = 0; p < grid.polygonCount; ++p) {
+    const ModelPolygon& polygon = grid.polygons[p];
+    const std::uint32_t* first = grid.cornerPoints.get() + polygon.firstCorner;
+    figure.polygons.emplace_back(first, first + polygon.vertexCount);
+  }
+  figure.polygons.push_back({0, 1, grid.pointCount});
+  return ToStore(figure);
+}
+
+// 65,534 triangles around one apex (a cone of radius 1 and height 1): every
+// corner at the apex has a normal of its own.
+ModelStore Fan() {
+  constexpr std::uint32_t kTriangles = 65534;
+  Figure figure;
+  figure.points.push_back({0, 0, 1});
+  for (std::uint32_t i = 0; i < kTriangles; ++i) {
+    const double a = 6.283185307179586 * i / kTriangles;
+    figure.points.push_back({std::cos(a), std::sin(a), 0});
+  }
+  for (std::uint32_t i = 0; i < kTriangles; ++i) {
+    figure.polygons.push_back({0, i + 1, (i + 1) % kTriangles + 1});
+  }
+  return ToStore(figure);
+}
+
+// 65,534 distinct points, all in one bucket and all within the tolerance of
+// each other (a point 2,000 units away makes it 2), joined as a strip of
+// triangles. Thousandths a, b of x and y run over 0..255; c for z is chosen
+// so that 3a + 5b + 7c is a multiple of 1000 (7 x 143 = 1001). Each
+// coordinate sits half a thousandth above its step, a float.
+ModelStore Cluster() {
+  constexpr std::uint32_t kPoints = 65534;
+  Figure figure;
+  for (std::uint32_t i = 0; i < kPoints; ++i) {
+    const int a = static_cast<int>(i >> 8), b = static_cast<int>(i & 255);
+    const int c = (1000 - (3 * a + 5 * b) * 143 % 1000) % 1000;
+    auto at = [](int steps) {
+      return static_cast<double>(static_cast<float>((steps + 0.5) / 1000));
+    };
+    figure.points.push_back({at(a), at(b), at(c)});
+  }
+  figure.points.push_back({2000, 0, 0});
+  for (std::uint32_t i = 0; i + 2 < kPoints; ++i) figure.polygons.push_back({i, i + 1, i + 2});
+  figure.polygons.push_back({kPoints, 0, 1});
+  return ToStore(figure);
+}
+
+// The unit cube: what a rebuild costs beyond the work the object asks for.
+ModelStore Cube() {
+  Figure figure;
+  for (int i = 0; i < 8; ++i)
+    figure.points.push_back({1.0 * (i & 1), 1.0 * ((i >> 1) & 1), 1.0 * (i >> 2)});
+  figure.polygons = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                     {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  return ToStore(figure);
+}
+
+// One rebuild of the shape at the edge angle state.range(0) (degrees), or the
+// start-up threshold for -1.
+void Shape(benchmark::State& state, ModelStore (*make)()) {
+  ModelStore model = make();
+  const float threshold = state.range(0) < 0
+                              ? kStartupThreshold
+                              : SmoothingThreshold(static_cast<float>(state.range(0)));
+  for (auto _ : state) {
+    RebuildCornerNormals(model, threshold);
+    benchmark::DoNotOptimize(model.cornerNormals.get());
+  }
+}
+
+// Edge angles 0 and 1 degree, and the start-up threshold 0.51.
+void Angles(benchmark::internal::Benchmark* b) {
+  b->ArgName("angle")->Arg(0)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(Shape, Grid, CentredGrid)->Apply(Angles);
+BENCHMARK_CAPTURE(Shape, Fan, Fan)->Apply(Angles);
+BENCHMARK_CAPTURE(Shape, GridAndFarPoint, GridAndFarPoint)->Apply(Angles);
+BENCHMARK_CAPTURE(Shape, Cluster, Cluster)->Apply(Angles);
+BENCHMARK_CAPTURE(Shape, Cube, Cube)->Arg(0)->Arg(-1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(Rebuild, UnitGrid254, UnitGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Rebuild, CentredGrid254, CentredGrid)->Unit(benchmark::kMillisecond);

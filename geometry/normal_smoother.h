@@ -38,9 +38,11 @@ ModelNormal SmootherFaceNormal(int count, const ModelPoint* points);
 // into the same bucket and lie within `tolerance` of each other (after
 // quantisation) are the same point; their faces' normals are
 // averaged when each one's dot product with the group's first face normal is
-// above the minimum set by SetAngleTest. Not copyable; all storage is owned.
-// Throws std::bad_alloc when memory runs out (nothing leaks). Safe on any
-// coordinates, NaN and infinities included.
+// above the minimum set by SetAngleTest. Not copyable; all storage is owned
+// and grows linearly with the corners added, whatever their shape (a tiny
+// object costs a few small allocations). Throws std::bad_alloc when memory
+// runs out (nothing leaks). Safe on any coordinates, NaN and infinities
+// included.
 class NormalSmoother {
  public:
   NormalSmoother();
@@ -54,7 +56,8 @@ class NormalSmoother {
   // Appends a polygon of `vertexCount` corners (0 is allowed) at `points`,
   // which must hold that many points. `pointIndices`, when given, names each
   // corner's point (as many entries): corners named alike must have equal
-  // coordinates. The names change no result; they save work.
+  // coordinates. The names change no result; they save work (indices far
+  // beyond the number of corners are allowed and just save none).
   void AddPolygon(int vertexCount, const ModelPoint* points,
                   const std::uint32_t* pointIndices = nullptr);
 
@@ -86,8 +89,6 @@ class NormalSmoother {
 
   void ComputeTolerance();
   void GroupCorners();
-  void FindNearPlaces(std::vector<std::uint32_t>& nearStart,
-                      std::vector<std::uint32_t>& nearPlaces) const;
 
   std::vector<Polygon> polygons_;
   // Per corner, in the order added (corner id): its polygon and its place

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/model_store.h"
@@ -15,9 +17,9 @@ struct Mesh {
   std::vector<ModelPoint> points;
   std::vector<std::vector<std::uint32_t>> polygons;
 
-  std::uint16_t Add(double x, double y, double z) {
+  std::uint32_t Add(double x, double y, double z) {
     points.push_back({x, y, z});
-    return static_cast<std::uint16_t>(points.size() - 1);
+    return static_cast<std::uint32_t>(points.size() - 1);
   }
   // The corner positions of polygon i.
   std::vector<ModelPoint> Corners(std::size_t i) const {
@@ -71,10 +73,10 @@ inline Mesh JitteredGrid(int n, double size, double jitter, unsigned seed) {
   const int row = n + 1;
   for (int j = 0; j < n; ++j) {
     for (int i = 0; i < n; ++i) {
-      const auto a = static_cast<std::uint16_t>(j * row + i);
-      mesh.polygons.push_back({a, static_cast<std::uint16_t>(a + 1),
-                               static_cast<std::uint16_t>(a + row + 1),
-                               static_cast<std::uint16_t>(a + row)});
+      const auto a = static_cast<std::uint32_t>(j * row + i);
+      mesh.polygons.push_back({a, static_cast<std::uint32_t>(a + 1),
+                               static_cast<std::uint32_t>(a + row + 1),
+                               static_cast<std::uint32_t>(a + row)});
     }
   }
   return mesh;
@@ -97,10 +99,10 @@ inline Mesh Sphere(int rings, int segments, double radius) {
   const int row = segments + 1;
   for (int r = 0; r < rings; ++r) {
     for (int s = 0; s < segments; ++s) {
-      const auto a = static_cast<std::uint16_t>(r * row + s);
-      const auto b = static_cast<std::uint16_t>(a + 1);
-      const auto c = static_cast<std::uint16_t>(a + row + 1);
-      const auto d = static_cast<std::uint16_t>(a + row);
+      const auto a = static_cast<std::uint32_t>(r * row + s);
+      const auto b = static_cast<std::uint32_t>(a + 1);
+      const auto c = static_cast<std::uint32_t>(a + row + 1);
+      const auto d = static_cast<std::uint32_t>(a + row);
       if (r == 0) {
         mesh.polygons.push_back({a, c, d});
       } else if (r == rings - 1) {
@@ -135,6 +137,59 @@ inline Mesh ClusteredTriangles(int count, double half, double spread, unsigned s
   };
   mesh.polygons.push_back({mesh.Add(-half, -half, -half), mesh.Add(half, half, half)});
   for (int i = 0; i < count; ++i) mesh.polygons.push_back({corner(), corner(), corner()});
+  return mesh;
+}
+
+// `count` triangles around one apex: a cone of radius 1 and `height`, its
+// apex corners each with a normal of its own (nearly one for a small height).
+inline Mesh Fan(int count, double height) {
+  Mesh mesh;
+  const auto apex = mesh.Add(0, 0, height);
+  for (int i = 0; i < count; ++i) {
+    const double a = 2 * std::numbers::pi * i / count;
+    mesh.Add(std::cos(a), std::sin(a), 0);
+  }
+  for (int i = 0; i < count; ++i) {
+    mesh.polygons.push_back({apex, apex + 1 + static_cast<std::uint32_t>(i),
+                             apex + 1 + static_cast<std::uint32_t>((i + 1) % count)});
+  }
+  return mesh;
+}
+
+// `count` distinct points in one bucket, all within the tolerance of each
+// other, joined as a strip of triangles. The thousandths a, b of x and y
+// count up; c for z makes 3a + 5b + 7c a multiple of 1000 (7 x 143 = 1001),
+// and every coordinate lies half a thousandth above its step. A point 2,000
+// units away makes the tolerance 2.
+inline Mesh Cluster(int count) {
+  Mesh mesh;
+  for (int i = 0; i < count; ++i) {
+    const int a = i / 16, b = i % 16, c = (1000 - (3 * a + 5 * b) * 143 % 1000) % 1000;
+    mesh.Add((a + 0.5) / 1000, (b + 0.5) / 1000, (c + 0.5) / 1000);
+  }
+  for (std::uint32_t i = 0; i + 2 < static_cast<std::uint32_t>(count); ++i) {
+    mesh.polygons.push_back({i, i + 1, i + 2});
+  }
+  mesh.polygons.push_back({mesh.Add(2000, 0, 0), 0, 1});
+  return mesh;
+}
+
+// The mesh and one more triangle, to a point `distance` away on x: the
+// tolerance grows to about distance / 1000.
+inline Mesh WithFarPoint(Mesh mesh, double distance) {
+  mesh.polygons.push_back({0, 1, mesh.Add(distance, 0, 0)});
+  return mesh;
+}
+
+// The mesh with every coordinate multiplied by `factor`.
+inline Mesh Scaled(Mesh mesh, double factor) {
+  for (ModelPoint& p : mesh.points) p = {p.x * factor, p.y * factor, p.z * factor};
+  return mesh;
+}
+
+// The mesh with every point at one place.
+inline Mesh AllAtOnePoint(Mesh mesh) {
+  for (ModelPoint& p : mesh.points) p = {0.25, 0.5, -0.75};
   return mesh;
 }
 

@@ -115,10 +115,14 @@ std::unique_ptr<NormalSmoother> Smooth(const Mesh& mesh, float minDot) {
   return smoother;
 }
 
+// Equal bits, or NaN in both: which NaN a sum of two NaNs gives depends on the
+// order in which the compiler takes the operands, which C++ leaves open.
 bool SameBits(const ModelNormal& a, const ModelNormal& b) {
-  return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
-         std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y) &&
-         std::bit_cast<std::uint64_t>(a.z) == std::bit_cast<std::uint64_t>(b.z);
+  auto same = [](double u, double v) {
+    return std::bit_cast<std::uint64_t>(u) == std::bit_cast<std::uint64_t>(v) ||
+           (std::isnan(u) && std::isnan(v));
+  };
+  return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
 }
 
 // Counts the corners whose normals differ in any bit from the chain version's,
@@ -317,8 +321,45 @@ Mesh Collapsed() {
   return m;
 }
 
+// A fan whose rim has NaN and infinite points: some apex corners get NaN
+// normals, and the box is infinite.
+Mesh FanWithNonFiniteRim() {
+  Mesh m = test::Fan(90, 0.5);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 5; i < m.points.size(); i += 7) {
+    m.points[i] = i % 2 ? ModelPoint{std::nan(""), 0, 0} : ModelPoint{inf, -inf, 1};
+  }
+  return m;
+}
+
+// A fan around the origin whose triangles reach alternately 1 and 1e-80
+// units out: the small ones' normals are not of unit length (their squared
+// lengths underflow), yet pass against the large ones' at the apex.
+Mesh FanOfTwoSizes() {
+  Mesh m;
+  const auto apex = m.Add(0, 0, 0);
+  constexpr int kCount = 120;
+  for (int i = 0; i < kCount; ++i) {
+    const double a = 2 * std::numbers::pi * i / kCount, r = i % 2 ? 1e-80 : 1.0;
+    m.Add(r * std::cos(a), r * std::sin(a), -r);
+  }
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    m.polygons.push_back({apex, apex + 1 + i, apex + 1 + (i + 2) % kCount});
+  }
+  return m;
+}
+
 TEST(NormalSmoother, MatchesThePlainChainScanBitForBit) {
-  const float thresholds[] = {0.51f, 0.5055556f, -2.4214387e-08f, 1.0f, 0.9f, -1.0f};
+  const float thresholds[] = {0.51f,
+                              0.5055556f,
+                              -2.4214387e-08f,
+                              1.0f,
+                              std::nextafter(1.0f, 0.0f),  // only nearly equal normals pass
+                              0.99444443f,                 // an edge angle of 1 degree
+                              0.9f,
+                              -1.0f,
+                              std::nextafter(1.0f, 2.0f),
+                              std::nanf("")};
   struct Named {
     const char* name;
     Mesh mesh;
@@ -331,15 +372,55 @@ TEST(NormalSmoother, MatchesThePlainChainScanBitForBit) {
       {"sphere", test::Sphere(16, 24, 2.0)},
       {"tiny sphere", test::Sphere(8, 12, 0.2)},
       {"sphere with crowded poles", test::Sphere(6, 80, 1.0)},
+      {"sphere with poles of 300 triangles", test::Sphere(3, 300, 1.0)},
       {"collapsed", Collapsed()},
       {"clusters", test::ClusteredTriangles(600, 50.0, 0.1, 4)},
       {"dense clusters", test::ClusteredTriangles(600, 5.0, 0.01, 5)},
       {"huge", test::ClusteredTriangles(300, 4e6, 4000, 6)},
+      // Many normals at one place, one of each.
+      {"fan", test::Fan(300, 1.0)},
+      {"nearly flat fan", test::Fan(300, 1e-7)},
+      {"fan with NaN and infinite rim points", FanWithNonFiniteRim()},
+      // Every place of a bucket within the tolerance of many others.
+      {"whole-number grid and a far point",
+       test::WithFarPoint(test::JitteredGrid(20, 20.0, 0.0, 3), 3000)},
+      {"jittered grid and a far point",
+       test::WithFarPoint(test::JitteredGrid(24, 3.0, 0.02, 1), 1000)},
+      {"cluster within the tolerance", test::Cluster(600)},
+      {"all points equal", test::AllAtOnePoint(test::JitteredGrid(10, 1.0, 0.0, 1))},
+      // Coordinates near the float limits clamp to a few places in one bucket.
+      {"near the float limits", test::Scaled(test::JitteredGrid(12, 2.0, 0.3, 8), 1.7e38)},
+      // Normals whose squared lengths underflow: not of unit length.
+      {"tiny fan", test::Scaled(test::Fan(100, 1.0), 1e-80)},
+      {"tinier fan", test::Scaled(test::Fan(100, 1.0), 1e-160)},
+      {"fan of large and tiny triangles", FanOfTwoSizes()},
   };
   for (const Named& m : meshes) {
     for (float t : thresholds)
       EXPECT_EQ(CountDifferences(m.mesh, t, true), 0) << m.name << " " << t;
     EXPECT_EQ(CountDifferences(m.mesh, 0.0f, false), 0) << m.name << " without angle test";
+  }
+}
+
+TEST(NormalSmoother, PointIndicesFarBeyondTheCornersChangeNothing) {
+  // Indices near 2^32 must neither size a table nor change a result; small
+  // ones among them still name their points.
+  const Mesh m = test::Sphere(6, 12, 1.0);
+  auto named = CreateSmoother();
+  auto plain = Smooth(m, 0.51f);
+  for (std::size_t i = 0; i < m.polygons.size(); ++i) {
+    std::vector<std::uint32_t> indices = m.polygons[i];
+    for (std::uint32_t& index : indices) index = index % 3 ? 0xFFFFFF00u - index : index;
+    const std::vector<ModelPoint> corners = m.Corners(i);
+    named->AddPolygon(static_cast<int>(corners.size()), corners.data(), indices.data());
+  }
+  named->SetAngleTest(0.51f);
+  named->ComputeCornerNormals();
+  for (std::size_t i = 0; i < m.polygons.size(); ++i) {
+    for (std::size_t c = 0; c < m.polygons[i].size(); ++c) {
+      const auto p = static_cast<int>(i), k = static_cast<int>(c);
+      EXPECT_TRUE(SameBits(named->CornerNormal(p, k), plain->CornerNormal(p, k))) << i << " " << c;
+    }
   }
 }
 
