@@ -74,7 +74,11 @@ int RunInfoCommand(int argc, char** argv) {
     RebuildCornerNormals(model, edgeAngle ? SmoothingThreshold(*edgeAngle) : kStartupThreshold);
     const double radius = ComputeBoundingRadius(model.extents);
 
-    json = ModelToJson(model, radius, polygonList);
+    // The form is named for today's objects only, so that the output for
+    // LWOB objects stays as it always was.
+    const char* form = LightWaveFormType(file->Bytes());
+    json = ModelToJson(model, radius, polygonList,
+                       form && std::strcmp(form, "LWOB") != 0 ? form : nullptr);
     json += '\n';
   } catch (const std::bad_alloc&) {
     // As in the viewer: memory running out is a refused file.

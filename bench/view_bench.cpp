@@ -1,7 +1,7 @@
 // The picture's costs on the 254 x 254 grid: compiling display list 1, one
-// frame at 640 x 480, writing the PNG, and the whole `krovane --render`
-// process from start to written PNG. Reading and corner normals of the same
-// grid are measured in reader_bench.cpp.
+// frame at 640 x 480 (also of a larger LWO2 grid), writing the PNG, and the whole `krovane
+// --render` process from start to written PNG. Reading and corner normals of the same grid are
+// measured in reader_bench.cpp.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -19,6 +19,7 @@
 #include "model/lightwave_reader.h"
 #include "platform/headless/headless_view_window.h"
 #include "platform/png_file.h"
+#include "tests/support/lwo2_builder.h"
 #include "view/cube_view.h"
 
 extern char** environ;
@@ -51,8 +52,36 @@ const test::Bytes& FacingGrid() {
   return bytes;
 }
 
-void ReadGrid(ModelStore& model) {
-  ByteStream stream(FacingGrid());
+// An LWO2 sheet of 400 x 400 quads facing the viewer: 160,801 points, so
+// most indices are written in four bytes (all of them here, to be sure).
+const test::Bytes& FacingLwo2Grid() {
+  static const test::Bytes bytes = [] {
+    constexpr int kSide = 400;
+    const auto at = [](int i, int j) { return static_cast<std::uint32_t>(j * (kSide + 1) + i); };
+    std::vector<test::Lwo2Polygon> quads;
+    quads.reserve(kSide * kSide);
+    for (int j = 0; j < kSide; ++j) {
+      for (int i = 0; i < kSide; ++i) {
+        quads.push_back({{at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)}});
+      }
+    }
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> tags;
+    for (std::uint32_t i = 0; i < quads.size(); ++i) tags.push_back({i, 0});
+    return test::Lwo2Builder()
+        .Tags({"Grid"})
+        .Layer()
+        .Points(bench::SheetPoints(kSide, kSide))
+        .Polygons("FACE", quads, true)
+        .PolygonTags("SURF", tags)
+        .Surface("Grid",
+                 {{"COLR", test::ColourData(0.8f, 0.8f, 0.8f)}, {"DIFF", test::LevelData(0.8f)}})
+        .Build();
+  }();
+  return bytes;
+}
+
+void ReadObjectBytes(const test::Bytes& bytes, ModelStore& model) {
+  ByteStream stream(bytes);
   RecordingNotifier notices;
   if (ReadLightWaveObject(stream, model, notices) != 1) std::abort();
 }
@@ -64,8 +93,11 @@ struct BenchView {
     view.OnSize(640, 480);
   }
   ~BenchView() { view.OnDestroy(); }
-  void LoadGrid() {
-    ReadGrid(viewer.model);
+  void LoadGrid() { Load(FacingGrid()); }
+  // The load sequence's steps after opening the file.
+  void Load(const test::Bytes& bytes) {
+    if (viewer.model.points) view.ReleaseModel();
+    ReadObjectBytes(bytes, viewer.model);
     RebuildCornerNormals(viewer.model, kStartupThreshold);
     view.State().showArrow = false;
     view.CompileModelList();
@@ -96,6 +128,31 @@ void BM_DrawScene(benchmark::State& state) {
   for (auto _ : state) b.view.DrawScene();
 }
 BENCHMARK(BM_DrawScene)->Unit(benchmark::kMillisecond);
+
+// The LWOB grid (64,516 quads) against the LWO2 grid (160,000 quads on
+// 160,801 points with four-byte indices): one frame, and a whole load
+// (read, corner normals, list, framing).
+const test::Bytes& GridOfForm(std::int64_t lwo2) {
+  return lwo2 != 0 ? FacingLwo2Grid() : FacingGrid();
+}
+
+void BM_DrawGrid(benchmark::State& state) {
+  BenchView b;
+  b.Load(GridOfForm(state.range(0)));
+  b.view.DrawScene();
+  for (auto _ : state) b.view.DrawScene();
+}
+BENCHMARK(BM_DrawGrid)->ArgName("lwo2")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LoadGrid(benchmark::State& state) {
+  BenchView b;
+  const test::Bytes& bytes = GridOfForm(state.range(0));
+  for (auto _ : state) {
+    b.Load(bytes);
+    glFinish();
+  }
+}
+BENCHMARK(BM_LoadGrid)->ArgName("lwo2")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_WritePng(benchmark::State& state) {
   BenchView b;

@@ -1,5 +1,6 @@
-// The LightWave object (LWOB) reader: finds PNTS, POLS, SRFS and SURF by
-// searching the bytes for their identifiers and fills the model store.
+// The LightWave object reader: LWOB objects are read here, finding PNTS,
+// POLS, SRFS and SURF by searching the bytes for their identifiers; LWO2 and
+// LWO3 objects are handed to their own reader.
 #include "model/lightwave_reader.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <new>
 #include <optional>
+
+#include "model/lightwave2_reader.h"
 
 namespace krovane {
 namespace {
@@ -344,6 +347,11 @@ int ReadLightWaveObject(ByteStream& stream, ModelStore& model, Notifier& notifie
 
   if (!ReadId(stream, "FORM")) return Refuse(notifier, kNotLightWaveMessage);
   ReadU32BE(stream);  // the form's size: the reader reads to the end of the file
+  // Today's objects have a reader of their own, which walks the chunks.
+  if (const char* form = LightWaveFormType(stream.Bytes()); form && form[3] != 'B') {
+    stream.Rewind();
+    return ReadLightWave2Object(stream, model, notifier);
+  }
   if (!ReadId(stream, "LWOB")) return Refuse(notifier, kNotLightWaveMessage);
 
   if (!FindChunk(stream, "PNTS")) return Refuse(notifier, kFatalFileMessage);
@@ -370,6 +378,14 @@ int ReadLightWaveObject(ByteStream& stream, ModelStore& model, Notifier& notifie
     if (stream.Eof()) return 1;
   }
   return 1;
+}
+
+const char* LightWaveFormType(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "FORM", 4) != 0) return nullptr;
+  for (const char* form : {"LWOB", "LWO2", "LWO3"}) {
+    if (std::memcmp(bytes.data() + 8, form, 4) == 0) return form;
+  }
+  return nullptr;
 }
 
 ModelNormal ComputeFaceNormal(const ModelPoint& p0, const ModelPoint& p1, const ModelPoint& p2) {

@@ -1,5 +1,8 @@
-// The LightWave object (LWOB) reader.
+// The LightWave object reader: LWOB, and the entry point for every form.
 #pragma once
+
+#include <cstdint>
+#include <span>
 
 #include "model/model_store.h"
 #include "platform/byte_stream.h"
@@ -11,8 +14,13 @@ inline constexpr char kNotLightWaveMessage[] = "Try a LightWave Object File";
 inline constexpr char kFatalFileMessage[] = "Fatal file error!";
 inline constexpr char kOutOfMemoryMessage[] = "Out of memory.";
 
-// Reads one LWOB object from the stream (positioned at its start) into the
-// model, which the caller has released. Returns 1 when the model was filled,
+// Reads one LightWave object from the stream (positioned at its start) into
+// the model, which the caller has released: every entry point loads objects
+// through here. LWO2 and LWO3 objects go to ReadLightWave2Object (its header
+// says what it does); the rest of this comment is about LWOB objects. Any
+// other file is refused with "Try a LightWave Object File".
+//
+// Returns 1 when the model was filled,
 // 0 when the file was refused (or memory ran out) after showing the reason
 // on the notifier (no caption). A refused file leaves the model partly read:
 // the extreme points are always seeded; after a failed POLS search the points
@@ -23,6 +31,10 @@ inline constexpr char kOutOfMemoryMessage[] = "Out of memory.";
 // operator new (nothrow); when one cannot be had the read ends with
 // "Out of memory." and result 0, every count matching its array.
 int ReadLightWaveObject(ByteStream& stream, ModelStore& model, Notifier& notifier);
+
+// The form type of a LightWave object's bytes ("LWOB", "LWO2" or "LWO3"),
+// or null when they are not one of these.
+const char* LightWaveFormType(std::span<const std::uint8_t> bytes);
 
 // The unit normal (p1 - p0) x (p2 - p0); zero when the three points lie on
 // one line or coincide.

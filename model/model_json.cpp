@@ -148,11 +148,18 @@ void AppendPolygon(std::string& out, const ModelStore& model, const ModelPolygon
 
 }  // namespace
 
-std::string ModelToJson(const ModelStore& model, double boundingRadius, bool polygonList) {
+std::string ModelToJson(const ModelStore& model, double boundingRadius, bool polygonList,
+                        const char* form) {
   std::string out;
   out.reserve(512 + model.surfaceCount * 160u +
               (polygonList ? std::size_t{model.polygonCount} * 400u : 0u));
-  out += "{\"points\": ";
+  out += '{';
+  if (form != nullptr) {
+    out += "\"form\": ";
+    AppendLatin1String(out, form);
+    out += ", ";
+  }
+  out += "\"points\": ";
   AppendInteger(out, model.pointCount);
   out += ", \"polygons\": ";
   AppendInteger(out, model.polygonCount);

@@ -39,6 +39,8 @@ class ByteStream {
   void Rewind() { Seek(0); }
   bool Eof() const { return eof_; }
   std::uint64_t Size() const { return bytes_.size(); }
+  // All the stream's bytes, for readers that walk them by offsets.
+  std::span<const std::uint8_t> Bytes() const { return bytes_; }
 
  private:
   std::span<const std::uint8_t> bytes_;

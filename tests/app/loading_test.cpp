@@ -70,14 +70,14 @@ class LoadingTest : public QObject {
   // previous object is gone, the view shows the background only, and the
   // file is the document all the same.
   void dropRefusedFile() {
-    const QString lwo2 = DataFile("lwo2/bil2_box_box1.lwo");
+    const QString image = DataFile("sgi/kde_gimp_rle.rgb");
     Program program({SamplePath().toStdString()});
     QVERIFY(program.WaitShown());
-    program.Drop({lwo2});
+    program.Drop({image});
     QCOMPARE(program.Watcher().boxes.size(), size_t(1));
     QCOMPARE(program.Watcher().boxes[0].text, QString("Try a LightWave Object File"));
     QVERIFY(!program.App().Viewer().model.points);
-    QCOMPARE(program.App().Document().Title(), QString("bil2_box_box1.lwo"));
+    QCOMPARE(program.App().Document().Title(), QString("kde_gimp_rle.rgb"));
     QVERIFY(program.Redraw());
     QCOMPARE(CountNonBackground(program.GrabView(), Qt::black), 0);
   }
@@ -88,10 +88,10 @@ class LoadingTest : public QObject {
   void dropRefusedKeepsArrow() {
     Program program({});
     QVERIFY(program.WaitShown());
-    program.Drop({DataFile("lwo2/bil2_box_box1.lwo")});
+    program.Drop({DataFile("sgi/kde_gimp_rle.rgb")});
     QCOMPARE(program.Watcher().boxes.size(), size_t(1));
     QCOMPARE(program.View().State().showArrow, true);
-    QCOMPARE(program.App().Document().Title(), QString("bil2_box_box1.lwo"));
+    QCOMPARE(program.App().Document().Title(), QString("kde_gimp_rle.rgb"));
   }
 
   // A dropped folder or FIFO is neither read nor opened as the document: each

@@ -11,6 +11,7 @@
 #include "geometry/framing.h"
 #include "geometry/normals.h"
 #include "model/model_json.h"
+#include "tests/support/lwo2_builder.h"
 #include "tests/support/lwob_builder.h"
 #include "tests/support/read_object.h"
 #include "tests/support/run_krovane.h"
@@ -97,11 +98,38 @@ TEST_F(InfoCommand, PrintsTheLoadedModel) {
   EXPECT_NE(angled.out, normals.out);
 }
 
+// Today's objects print the same shape, with their form first; LWOB
+// output names no form.
+TEST_F(InfoCommand, NamesTheFormOfLwo2AndLwo3Objects) {
+  for (const char* form : {"LWO2", "LWO3"}) {
+    SCOPED_TRACE(form);
+    const test::Bytes bytes = test::Lwo2Builder()
+                                  .Tags({"Green"})
+                                  .Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})
+                                  .Polygons("FACE", {{{0, 1, 2}}})
+                                  .PolygonTags("SURF", {{0, 0}})
+                                  .Surface("Green", {{"COLR", test::ColourData(0, 1, 0)}})
+                                  .Build(form);
+    RunResult r = Run({"--info", WriteFixture("object.lwo", bytes)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string plain = ExpectedJson(bytes, kStartupThreshold, false);
+    EXPECT_EQ(r.out, "{\"form\": \"" + std::string(form) + "\", " + plain.substr(1));
+    EXPECT_NE(r.out.find(R"("surfaces": [{"name": "Green", "colour": [0, 1, 0, 1], )"),
+              std::string::npos)
+        << r.out;
+  }
+  RunResult lwob = Run({"--info", WriteFixture("folded.lwo", FoldedObject())});
+  EXPECT_EQ(lwob.out.rfind("{\"points\": 4, ", 0), 0u) << lwob.out;
+}
+
 TEST_F(InfoCommand, RefusedFileGoesToStandardError) {
-  RunResult lwo2 = Run({"--info", test::DataPath("lwo2/bil2_box_box1.lwo")});
-  EXPECT_EQ(lwo2.status, 1);
-  EXPECT_EQ(lwo2.out, "");
-  EXPECT_EQ(lwo2.err, "Try a LightWave Object File\n");
+  const std::string picture =
+      WriteFixture("picture.lwo", LwobBuilder().Chunk("BMHD", test::Bytes(20)).Build("ILBM"));
+  RunResult notObject = Run({"--info", picture});
+  EXPECT_EQ(notObject.status, 1);
+  EXPECT_EQ(notObject.out, "");
+  EXPECT_EQ(notObject.err, "Try a LightWave Object File\n");
 
   const std::string noPolygons =
       WriteFixture("points.lwo", LwobBuilder().Points({{1, 2, 3}}).Build());

@@ -122,7 +122,7 @@ TEST_F(RenderCommand, ARefusedFileWritesNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {DataPath("lwo2/bil2_box_box1.lwo"), "Try a LightWave Object File"},
+      {DataPath("sgi/kde_gimp_rle.rgb"), "Try a LightWave Object File"},
       {dir_ + "/missing.lwo", "Cannot open the file \"" + dir_ + "/missing.lwo\""},
   };
   for (const Case& c : cases) {

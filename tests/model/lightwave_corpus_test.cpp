@@ -66,17 +66,5 @@ TEST(LightWaveCorpus, CubeWithSixSurfaces) {
   EXPECT_EQ(r.model.extents.spanX, 1.0);
 }
 
-TEST(LightWaveCorpus, Lwo2AndLwo3AreRefused) {
-  auto files = CorpusFiles("lwo2");
-  ASSERT_GE(files.size(), 4u);
-  for (const auto& [name, bytes] : files) {
-    SCOPED_TRACE(name);
-    auto r = test::ReadObject(bytes);
-    EXPECT_EQ(r.result, 0);
-    ASSERT_EQ(r.notifier.notices.size(), 1u);
-    EXPECT_EQ(r.notifier.notices[0].text, kNotLightWaveMessage);
-  }
-}
-
 }  // namespace
 }  // namespace krovane

@@ -106,7 +106,7 @@ TEST(LightWaveReader, RefusesWhatIsNotAnLwobForm) {
       {"header cut short", Bytes(object.begin(), object.begin() + 10)},
       {"not FORM", notForm},
       {"IFF picture", LwobBuilder().Chunk("BMHD", Bytes(20, 0)).Points(kTriangle).Build("ILBM")},
-      {"LWO2", LwobBuilder().Points(kTriangle).Build("LWO2")},
+      {"unknown object form", LwobBuilder().Points(kTriangle).Build("LWO4")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -23,7 +23,8 @@ namespace {
 
 const std::string kCone = DataPath("lwo/j3d_redcone.lwo");
 const std::string kBall = DataPath("lwo/j3d_greenball.lwo");
-const std::string kNotLwob = DataPath("lwo2/bil2_box_box1.lwo");
+// An SGI image: not a LightWave object.
+const std::string kNotAnObject = DataPath("sgi/kde_gimp_rle.rgb");
 const std::string kMissing = "/nonexistent/krovane/object.lwo";
 
 // The file read and smoothed on its own, for comparison.
@@ -96,7 +97,7 @@ TEST(LoadObject, ARefusedFileLeavesNoObject) {
     SCOPED_TRACE(static_cast<int>(entry));
     HeadlessView v(64, 48);
     // Refused before anything was loaded: the arrow stays.
-    EXPECT_EQ(LoadObjectFile(v.view, kNotLwob, entry), LoadResult::kRefused);
+    EXPECT_EQ(LoadObjectFile(v.view, kNotAnObject, entry), LoadResult::kRefused);
     EXPECT_EQ(v.view.State().showArrow, true);
     ASSERT_EQ(v.notices.notices.size(), 2u);  // the image reader's, then the reader's
     EXPECT_EQ(v.notices.notices[1].text, "Try a LightWave Object File");
@@ -106,7 +107,7 @@ TEST(LoadObject, ARefusedFileLeavesNoObject) {
 
     ASSERT_EQ(LoadObjectFile(v.view, kCone, entry), LoadResult::kLoaded);
     const double radius = v.view.State().boundingRadius;
-    EXPECT_EQ(LoadObjectFile(v.view, kNotLwob, entry), LoadResult::kRefused);
+    EXPECT_EQ(LoadObjectFile(v.view, kNotAnObject, entry), LoadResult::kRefused);
     EXPECT_FALSE(glIsList(1));  // released before the read
     EXPECT_EQ(v.view.State().showArrow, false);
     EXPECT_EQ(v.view.State().boundingRadius, radius);
@@ -144,7 +145,7 @@ TEST(LoadObject, StartUp) {
       {"", LoadResult::kNothing, true, true, false},
       {kCone, LoadResult::kLoaded, false, false, true},
       // Refused: the set-up ends without framing, showing the background only.
-      {kNotLwob, LoadResult::kRefused, false, false, false},
+      {kNotAnObject, LoadResult::kRefused, false, false, false},
       // Not opened (here: quoted, as a shell may pass it): the arrow stays up,
       // framed as without a path.
       {"\"" + kCone + "\"", LoadResult::kNotOpened, true, true, false},

@@ -11,6 +11,7 @@
 #include "platform/png_file.h"
 #include "tests/support/test_paths.h"
 #include "tests/view/view_fixture.h"
+#include "view/load_object.h"
 
 namespace krovane::test {
 namespace {
@@ -145,6 +146,21 @@ TEST(Picture, EnvironmentMappedSphereFromTheSide) {
   v.view.OnEnvironmentMap();
   v.view.OnKeyDown(ViewKey::kSideView);
   ExpectMatchesBaseline(v.window, "sphere_envmap");
+}
+
+// A real LWO2 object through the load sequence: three layers joined into
+// one point list, surfaces found by their tags (a red and a white ball, a
+// cube with a colour per face).
+TEST(Picture, Lwo2ObjectWithLayers) {
+  const std::string relative = "lwo2/bil2_box_box3-uv-layers.lwo";
+  std::string path = SourcePath("tests/data/" + relative);
+  if (!std::filesystem::exists(path)) path = CorpusPath(relative);
+  if (!std::filesystem::exists(path))
+    GTEST_SKIP() << relative << " is in neither tests/data nor the shared corpus";
+  HeadlessView v(kWidth, kHeight);
+  ASSERT_EQ(LoadObjectFile(v.view, path, LoadEntry::kCommand), LoadResult::kLoaded);
+  Tilt(v);
+  ExpectMatchesBaseline(v.window, "lwo2_layers");
 }
 
 }  // namespace
