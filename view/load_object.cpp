@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 #include "geometry/normals.h"
 #include "model/lightwave_reader.h"
@@ -46,6 +48,44 @@ LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry en
                               : SmoothingThreshold(view.Viewer().settings.edgeAngle);
   RebuildCornerNormals(model, threshold);
   file.reset();
+  view.CompileModelList();
+  view.ComputeBoundingRadius();
+  return LoadResult::kLoaded;
+}
+
+PreparedObject ReadObjectFile(const std::string& path, float threshold) {
+  PreparedObject object;
+  if (path.empty()) return object;
+  RecordingNotifier notices;
+  std::unique_ptr<FileBytes> file = FileBytes::Open(path);
+  if (!file) {
+    const int error = errno;
+    object.result = LoadResult::kNotOpened;
+    // The same text as strerror's, without its buffer shared between threads.
+    object.notices.push_back(
+        {kCannotOpenCaption,
+         "Cannot open the file \"" + path + "\": " + std::generic_category().message(error) + "."});
+    return object;
+  }
+  ByteStream stream = file->Stream();
+  if (ReadLightWaveObject(stream, object.model, notices) == 0) {
+    object.result = LoadResult::kRefused;
+    object.model = ModelStore();
+  } else {
+    object.result = LoadResult::kLoaded;
+    RebuildCornerNormals(object.model, threshold);
+  }
+  object.notices = std::move(notices.notices);
+  return object;
+}
+
+LoadResult AdoptObject(CCubeView& view, PreparedObject&& object, LoadEntry entry) {
+  for (const Notice& notice : object.notices) view.Notices().Show(notice);
+  if (object.result != LoadResult::kLoaded) return object.result;
+  ModelStore& model = view.Viewer().model;
+  if (entry != LoadEntry::kStartup && model.points) view.ReleaseModel();
+  model = std::move(object.model);
+  view.State().showArrow = 0;
   view.CompileModelList();
   view.ComputeBoundingRadius();
   return LoadResult::kLoaded;

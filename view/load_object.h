@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "view/cube_view.h"
 
@@ -30,5 +31,28 @@ inline constexpr const char* kCannotOpenCaption = kApplicationTitle;
 // Needs the view's rendering context current. Safe on untrusted files.
 // Does not draw: the view shows the object at its next paint.
 LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry entry);
+
+// An object read and smoothed away from the view, for a caller that wants
+// the reading done on another thread while the view sets up its context.
+struct PreparedObject {
+  LoadResult result = LoadResult::kNothing;  // kLoaded, kNotOpened or kRefused
+  ModelStore model;                          // the object when kLoaded
+  std::vector<Notice> notices;               // what the read said, in order
+};
+
+// The GL-free half of LoadObjectFile: opens path, reads it into a model of
+// its own and rebuilds the corner normals with threshold, recording the
+// notices LoadObjectFile would show. Touches nothing shared, so it may run
+// on any thread. An empty path gives kNothing. Safe on untrusted files;
+// throws std::bad_alloc as the smoother does.
+PreparedObject ReadObjectFile(const std::string& path, float threshold);
+
+// The view's half: shows the object's notices, and for a loaded object
+// releases the held one (command and drop), moves the object into the
+// view's model store, switches the arrow off, compiles display list 1 and
+// frames it, leaving the view as LoadObjectFile(path, entry) would. A file
+// that was not opened or was refused leaves the view as it was. Needs the
+// view's rendering context current.
+LoadResult AdoptObject(CCubeView& view, PreparedObject&& object, LoadEntry entry);
 
 }  // namespace krovane
