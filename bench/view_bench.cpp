@@ -30,26 +30,37 @@ namespace {
 
 // The benchmark objects facing the viewer in the start view (the
 // generators' polygons run anticlockwise on the screen and would be culled):
-// the 254 x 254 quad grid and 65,535 triangles.
-const test::Bytes& FacingGrid() {
-  static const test::Bytes bytes = [] {
-    constexpr int kSide = 254;
-    std::vector<test::LwobPolygon> quads;
-    quads.reserve(kSide * kSide);
-    for (int j = 0; j < kSide; ++j) {
-      for (int i = 0; i < kSide; ++i) {
-        quads.push_back({{bench::GridIndex(kSide, i, j), bench::GridIndex(kSide, i, j + 1),
-                          bench::GridIndex(kSide, i + 1, j + 1), bench::GridIndex(kSide, i + 1, j)},
-                         1});
-      }
+// the 254 x 254 quad grid (one surface, or two in a checkerboard) and
+// 65,535 triangles.
+// surfaces: 1, or 2 in a checkerboard (as bench/first_frame.py's grid, so
+// that the material changes at every quad).
+test::Bytes MakeFacingGrid(int surfaces) {
+  constexpr int kSide = 254;
+  std::vector<test::LwobPolygon> quads;
+  quads.reserve(kSide * kSide);
+  for (int j = 0; j < kSide; ++j) {
+    for (int i = 0; i < kSide; ++i) {
+      quads.push_back({{bench::GridIndex(kSide, i, j), bench::GridIndex(kSide, i, j + 1),
+                        bench::GridIndex(kSide, i + 1, j + 1), bench::GridIndex(kSide, i + 1, j)},
+                       static_cast<std::int16_t>(1 + (i + j) % surfaces)});
     }
-    return test::LwobBuilder()
-        .SurfaceNames({"Grid"})
-        .Points(bench::SheetPoints(kSide, kSide))
-        .Polygons(quads)
-        .Surface("Grid", {test::Colr(200, 200, 200), test::Diff(204)})
-        .Build();
-  }();
+  }
+  return test::LwobBuilder()
+      .SurfaceNames({"Grid", "Steel"})
+      .Points(bench::SheetPoints(kSide, kSide))
+      .Polygons(quads)
+      .Surface("Grid", {test::Colr(200, 200, 200), test::Diff(204)})
+      .Surface("Steel", {test::Colr(70, 110, 200), test::Diff(230)})
+      .Build();
+}
+
+const test::Bytes& FacingGrid() {
+  static const test::Bytes bytes = MakeFacingGrid(1);
+  return bytes;
+}
+
+const test::Bytes& CheckerGrid() {
+  static const test::Bytes bytes = MakeFacingGrid(2);
   return bytes;
 }
 
@@ -151,6 +162,9 @@ void BM_DrawScene(benchmark::State& state, Object object, bool reference) {
 #define KROVANE_VIEW_BENCH(name)                                                                  \
   BENCHMARK_CAPTURE(name, Grid254, FacingGrid, false)->Unit(benchmark::kMillisecond);             \
   BENCHMARK_CAPTURE(name, Grid254_reference, FacingGrid, true)->Unit(benchmark::kMillisecond);    \
+  BENCHMARK_CAPTURE(name, CheckerGrid254, CheckerGrid, false)->Unit(benchmark::kMillisecond);     \
+  BENCHMARK_CAPTURE(name, CheckerGrid254_reference, CheckerGrid, true)                            \
+      ->Unit(benchmark::kMillisecond);                                                            \
   BENCHMARK_CAPTURE(name, Triangles65535, FacingTriangles, false)->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(name, Triangles65535_reference, FacingTriangles, true)                        \
       ->Unit(benchmark::kMillisecond)
@@ -207,6 +221,9 @@ void BM_RenderProcess(benchmark::State& state, Object object) {
 }
 BENCHMARK_CAPTURE(BM_RenderProcess, Arrow, nullptr)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_RenderProcess, Grid254, FacingGrid)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RenderProcess, CheckerGrid254, CheckerGrid)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_RenderProcess, Triangles65535, FacingTriangles)

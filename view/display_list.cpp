@@ -129,8 +129,19 @@ class ListWriter {
          (state_.ambient.Differs(surface.colour, 4) || state_.diffuse.Differs(surface.colour, 4) ||
           state_.specular.Differs(specular, 4) ||
           (setsShininess && state_.shininess.Differs(&shininess, 1))));
+    const std::size_t n = corners_.size();
+    // The primitive this polygon goes into: a run of triangles or quads, or
+    // a polygon of its own (see below).
+    const bool ownPolygon = n > 4 || lastDrawn;
+    const GLenum mode = ownPolygon ? GL_POLYGON : n == 3 ? GL_TRIANGLES : GL_QUADS;
     if (changes) {
-      EndRun();
+      // Between polygons of one run the new material goes inside the run,
+      // as per-vertex values that stay in force after it (the library
+      // handles a material call between glBegin and glEnd so); otherwise
+      // it is set between primitives.
+      if (n < 3 || ownPolygon || mode_ != mode || state_.emission.Differs(kPolygonEmission, 4)) {
+        EndRun();
+      }
       SetMaterial(state_.emission, GL_EMISSION, kPolygonEmission, 4);
       if (count > 0) {
         if (state_.ambient.Differs(surface.colour, 4) ||
@@ -143,7 +154,6 @@ class ListWriter {
         if (setsShininess) SetMaterial(state_.shininess, GL_SHININESS, &shininess, 1);
       }
     }
-    const std::size_t n = corners_.size();
     if (n < 3) return;  // draws nothing and leaves no normal behind
     hasPendingNormal_ = false;
 
@@ -154,14 +164,14 @@ class ListWriter {
     // runs of one primitive for many polygons. Larger polygons, and the last
     // one the list draws (the normal of a replay's last vertex stays in
     // force for the next replay), stay polygons.
-    if (n > 4 || lastDrawn) {
+    if (ownPolygon) {
       EndRun();
       glBegin(GL_POLYGON);
       for (std::uint16_t j : corners_) Corner(polygon, j);
       glEnd();
       return;
     }
-    BeginRun(n == 3 ? GL_TRIANGLES : GL_QUADS);
+    BeginRun(mode);
     for (std::size_t k = 1; k <= n; ++k) Corner(polygon, corners_[k % n]);
     // The polygon's last corner came first here; its normal is the one a
     // following point or line must find in force.
