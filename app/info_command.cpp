@@ -15,6 +15,7 @@
 #include "model/model_json.h"
 #include "platform/byte_stream.h"
 #include "platform/notice.h"
+#include "view/options_values.h"
 #include "view/render_settings.h"
 
 namespace krovane {
@@ -41,10 +42,10 @@ int RunInfoCommand(int argc, char** argv) {
       polygonList = true;
     } else if (!optionsEnded && arg == "--edge-angle") {
       if (i + 1 == argc) return UsageError("--edge-angle needs a number of degrees");
-      edgeAngle = ParseFloat(argv[++i]);
+      edgeAngle = ParseEdgeAngle(argv[++i]);
       if (!edgeAngle)
-        return UsageError("--edge-angle needs a number of degrees, not '" + std::string(argv[i]) +
-                          "'");
+        return UsageError("--edge-angle needs a number of degrees, 0 to 180, not '" +
+                          std::string(argv[i]) + "'");
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option '" + std::string(arg) + "'");
     } else if (path != nullptr) {

@@ -108,7 +108,7 @@ struct BenchView {
   void Load(Object object) {
     Read(object, viewer.model);
     RebuildCornerNormals(viewer.model, kStartupThreshold);
-    view.State().showArrow = 0;
+    view.State().showArrow = false;
     view.CompileModelList();
     view.ComputeBoundingRadius();
   }

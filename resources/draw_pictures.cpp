@@ -1,6 +1,8 @@
-// Draws the program's pictures into resources/: the icon (32 x 32 and 16 x 16), the toolbar
-// strip (six 16 x 15 images) and the 520 x 317 splash picture, all in the 16 colours of the
-// classic VGA palette. Run it through the krovane_pictures target; the output is committed.
+// Draws the program's pictures into resources/: the icon (32 x 32 and 16 x 16 in the 16 colours
+// of the classic VGA palette, smoothed 48, 64 and 128 pixel ones and an SVG for the desktop's icon
+// theme), the toolbar strip (six 16 x 15 images) and the 520 x 317 splash picture, in the same
+// 16 colours. Run it through the krovane_pictures target; the output is committed.
+#include <QtCore/QFile>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -64,29 +66,69 @@ QImage Blank(int w, int h, QRgb fill) {
   return image;
 }
 
-// A cube seen from above, the program's mark.
+// The program's mark, a cube seen from above, as filled outlined polygons on a 32 x 32 grid.
+// Both the PNG icons and the scalable SVG are drawn from this one table.
+struct IconFace {
+  std::vector<QPointF> corners;
+  QRgb fill;
+  bool outlined;
+  bool smallSizes;  // drawn below 32 pixels too
+};
+
+const std::vector<IconFace>& IconFaces() {
+  static const std::vector<IconFace> faces = {
+      {{{16, 2}, {30, 9}, {16, 16}, {2, 9}}, kAqua, true, true},          // top
+      {{{2, 9}, {16, 16}, {16, 30}, {2, 23}}, kBlue, true, true},         // left
+      {{{16, 16}, {30, 9}, {30, 23}, {16, 30}}, kNavy, true, true},       // right
+      {{{16, 5}, {21, 7.5}, {16, 10}, {11, 7.5}}, kWhite, false, false},  // highlight on top
+  };
+  return faces;
+}
+
+constexpr double kIconOutline = 1.5;  // grid units, at 32 pixels and above
+
+// The 16 and 32 pixel icons keep the crisp, unsmoothed look of the 16-colour originals; the
+// larger ones are smoothed, with the outline growing with the size as in the SVG.
 QImage DrawIcon(int size) {
   QImage image = Blank(size, size, qRgba(0, 0, 0, 0));
   QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, false);
+  const bool smooth = size > 32;
+  p.setRenderHint(QPainter::Antialiasing, smooth);
   const double s = size / 32.0;
-  auto pt = [s](double x, double y) { return QPointF(x * s, y * s); };
-  const QPolygonF top({pt(16, 2), pt(30, 9), pt(16, 16), pt(2, 9)});
-  const QPolygonF left({pt(2, 9), pt(16, 16), pt(16, 30), pt(2, 23)});
-  const QPolygonF right({pt(16, 16), pt(30, 9), pt(30, 23), pt(16, 30)});
-  p.setPen(QPen(QColor(kBlack), size >= 32 ? 1.5 : 1.0));
-  p.setBrush(QColor(kAqua));
-  p.drawPolygon(top);
-  p.setBrush(QColor(kBlue));
-  p.drawPolygon(left);
-  p.setBrush(QColor(kNavy));
-  p.drawPolygon(right);
-  if (size >= 32) {  // a highlight on the top face
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(kWhite));
-    p.drawPolygon(QPolygonF({pt(16, 5), pt(21, 7.5), pt(16, 10), pt(11, 7.5)}));
+  QPen outline(QColor(kBlack), size >= 32 ? kIconOutline * (smooth ? s : 1.0) : 1.0);
+  if (smooth) outline.setJoinStyle(Qt::RoundJoin);
+  for (const IconFace& face : IconFaces()) {
+    if (!face.smallSizes && size < 32) continue;
+    QPolygonF polygon;
+    for (const QPointF& c : face.corners) polygon << c * s;
+    p.setPen(face.outlined ? outline : QPen(Qt::NoPen));
+    p.setBrush(QColor(face.fill));
+    p.drawPolygon(polygon);
   }
   return image;
+}
+
+// The same mark as an SVG on the 32-unit grid.
+QByteArray IconSvg() {
+  QByteArray svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\" "
+      "viewBox=\"0 0 32 32\">\n";
+  for (const IconFace& face : IconFaces()) {
+    svg += "  <polygon points=\"";
+    for (std::size_t i = 0; i < face.corners.size(); ++i) {
+      if (i > 0) svg += ' ';
+      svg +=
+          QByteArray::number(face.corners[i].x()) + ',' + QByteArray::number(face.corners[i].y());
+    }
+    svg += "\" fill=\"" + QColor(face.fill).name().toLatin1() + '"';
+    if (face.outlined)
+      svg += " stroke=\"#000000\" stroke-width=\"" + QByteArray::number(kIconOutline) +
+             "\" stroke-linejoin=\"round\"";
+    svg += "/>\n";
+  }
+  svg += "</svg>\n";
+  return svg;
 }
 
 // The six toolbar images, 16 x 15 each, left to right.
@@ -272,6 +314,16 @@ QImage DrawSplash() {
   return image;
 }
 
+bool SaveText(const QByteArray& text, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()) {
+    std::fprintf(stderr, "draw_pictures: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
 bool Save(const QImage& image, const QString& path) {
   if (!image.save(path, "PNG")) {
     std::fprintf(stderr, "draw_pictures: cannot write %s\n", qPrintable(path));
@@ -291,9 +343,12 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
   const QString dir = QString::fromLocal8Bit(argv[1]) + "/";
-  const bool ok = Save(ToPalette(DrawIcon(32), true), dir + "krovane-32.png") &&
-                  Save(ToPalette(DrawIcon(16), true), dir + "krovane-16.png") &&
-                  Save(ToPalette(DrawToolbar(), true), dir + "toolbar.png") &&
-                  Save(ToPalette(DrawSplash(), false), dir + "splash.png");
+  const bool ok =
+      Save(ToPalette(DrawIcon(32), true), dir + "krovane-32.png") &&
+      Save(ToPalette(DrawIcon(16), true), dir + "krovane-16.png") &&
+      Save(DrawIcon(48), dir + "krovane-48.png") && Save(DrawIcon(64), dir + "krovane-64.png") &&
+      Save(DrawIcon(128), dir + "krovane-128.png") && SaveText(IconSvg(), dir + "krovane.svg") &&
+      Save(ToPalette(DrawToolbar(), true), dir + "toolbar.png") &&
+      Save(ToPalette(DrawSplash(), false), dir + "splash.png");
   return ok ? 0 : 1;
 }

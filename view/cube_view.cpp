@@ -3,12 +3,12 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <unistd.h>
 
 #include <utility>
 
 #include "geometry/framing.h"
 #include "image/rgb_image.h"
+#include "platform/data_file.h"
 #include "platform/input.h"
 #include "view/load_object.h"
 
@@ -39,17 +39,11 @@ ModelExtents ArrowExtents() {
   return e;
 }
 
-// "ref.rgb" in the directory of the running executable. The path has no
-// length limit of its own. When the executable cannot be named, the plain
-// file name (relative to the current directory) is kept.
+// "ref.rgb" beside the running executable (the build tree) or in the data
+// directory of an install. When the executable cannot be named, the plain file
+// name (relative to the current directory) is kept.
 std::string EnvironmentMapPath() {
-  std::string exe(4096, '\0');
-  ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= exe.size()) return "ref.rgb";
-  exe.resize(static_cast<std::size_t>(n));
-  std::size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return "ref.rgb";
-  return exe.substr(0, slash + 1) + "ref.rgb";
+  return FindDataFile(RunningProgramPath(), "ref.rgb");
 }
 
 }  // namespace

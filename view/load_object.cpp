@@ -29,7 +29,7 @@ LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry en
   }
 
   if (entry != LoadEntry::kStartup && model.points) view.ReleaseModel();
-  if (entry == LoadEntry::kStartup) state.showArrow = 0;
+  if (entry == LoadEntry::kStartup) state.showArrow = false;
 
   // A refused file leaves the reader's seeds (about a million units out) in
   // the extents; centring on them would push the arrow, which stays up until
@@ -42,7 +42,7 @@ LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry en
     return LoadResult::kRefused;
   }
 
-  state.showArrow = 0;
+  state.showArrow = false;
   const float threshold = entry == LoadEntry::kStartup
                               ? kStartupThreshold
                               : SmoothingThreshold(view.Viewer().settings.edgeAngle);

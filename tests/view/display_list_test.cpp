@@ -61,7 +61,7 @@ void AddPentagon(ModelBuilder& b, std::uint16_t first, std::uint16_t surface = 0
 TEST(DisplayList, SmoothUsesCornerNormalsFlatTheNegatedFaceNormal) {
   const ModelNormal corner[3] = {{0, 0, 1}, {-0.57735, 0.57735, 0.57735}, {1, 0, 0}};
   const float colour[4] = {0.6f, 0.4f, 0.2f, 0.5f};  // diffuse level 0.5
-  for (int smooth : {1, 0}) {
+  for (bool smooth : {true, false}) {
     SCOPED_TRACE(smooth);
     HeadlessView v(32, 32);
     v.viewer.settings.smooth = smooth;
@@ -186,8 +186,8 @@ TEST(DisplayList, CompilingTwiceLeavesOneListWithTheSecondModel) {
 TEST(DisplayList, TextureAndShadeStateAreSetBeforeTheList) {
   HeadlessView v(32, 32);
   Triangle().Build(v.viewer.model);
-  v.view.State().envMapEnabled = 1;
-  v.viewer.settings.smooth = 0;
+  v.view.State().envMapEnabled = true;
+  v.viewer.settings.smooth = false;
   v.view.CompileModelList();
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
   GLint shade = 0;
@@ -203,7 +203,7 @@ TEST(DisplayList, ReleaseModelLeavesNothingDrawn) {
   ModelBuilder b;
   b.Point(-1, -1, 0).Point(-1, 1, 0).Point(1, 1, 0).Point(1, -1, 0).Polygon({0, 1, 2, 3});
   b.Build(v.viewer.model);
-  v.view.State().showArrow = 0;
+  v.view.State().showArrow = false;
   v.view.CompileModelList();
   v.view.ComputeBoundingRadius();
   v.view.DrawScene();

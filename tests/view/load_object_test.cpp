@@ -63,7 +63,7 @@ TEST(LoadObject, EachEntryReadsSmoothsCompilesAndFrames) {
     HeadlessView v(64, 48);
     v.viewer.settings.edgeAngle = 10.0f;
     EXPECT_EQ(LoadObjectFile(v.view, kBall, c.entry), LoadResult::kLoaded);
-    EXPECT_EQ(v.view.State().showArrow, 0);
+    EXPECT_EQ(v.view.State().showArrow, false);
     EXPECT_TRUE(glIsList(1));
     EXPECT_EQ(v.view.State().boundingRadius, ComputeBoundingRadius(v.viewer.model.extents));
     ModelStore expected, other;
@@ -81,7 +81,7 @@ TEST(LoadObject, EachEntryReadsSmoothsCompilesAndFrames) {
 TEST(LoadObject, ALoadReplacesTheHeldObject) {
   HeadlessView v(64, 48);
   ASSERT_EQ(LoadObjectFile(v.view, kBall, LoadEntry::kCommand), LoadResult::kLoaded);
-  v.view.OnKeyDown(VK_2, 1, 0);
+  v.view.OnKeyDown(ViewKey::kSideView);
   v.view.State().panX = 0.25;
   ASSERT_EQ(LoadObjectFile(v.view, kCone, LoadEntry::kDrop), LoadResult::kLoaded);
   ModelStore cone;
@@ -100,7 +100,7 @@ TEST(LoadObject, ARefusedFileLeavesNoObject) {
     HeadlessView v(64, 48);
     // Refused before anything was loaded: the arrow stays.
     EXPECT_EQ(LoadObjectFile(v.view, kNotLwob, entry), LoadResult::kRefused);
-    EXPECT_EQ(v.view.State().showArrow, 1);
+    EXPECT_EQ(v.view.State().showArrow, true);
     ASSERT_EQ(v.notices.notices.size(), 2u);  // the image reader's, then the reader's
     EXPECT_EQ(v.notices.notices[1].text, "Try a LightWave Object File");
     EXPECT_EQ(v.notices.notices[1].caption, "");
@@ -111,7 +111,7 @@ TEST(LoadObject, ARefusedFileLeavesNoObject) {
     const double radius = v.view.State().boundingRadius;
     EXPECT_EQ(LoadObjectFile(v.view, kNotLwob, entry), LoadResult::kRefused);
     EXPECT_FALSE(glIsList(1));  // released before the read
-    EXPECT_EQ(v.view.State().showArrow, 0);
+    EXPECT_EQ(v.view.State().showArrow, false);
     EXPECT_EQ(v.view.State().boundingRadius, radius);
     v.window.Paint();
     EXPECT_EQ(v.Covered({0, 0, 0}), 0);  // nothing of the cone is left
@@ -191,18 +191,18 @@ TEST(LoadObject, StartUp) {
   struct Case {
     std::string path;
     LoadResult result;
-    int showArrow;
+    bool showArrow;
     bool framedArrow;  // radius of the arrow's extents (else construction's 0.3)
     bool list;
   };
   const Case cases[] = {
-      {"", LoadResult::kNothing, 1, true, false},
-      {kCone, LoadResult::kLoaded, 0, false, true},
+      {"", LoadResult::kNothing, true, true, false},
+      {kCone, LoadResult::kLoaded, false, false, true},
       // Refused: the set-up ends without framing, showing the background only.
-      {kNotLwob, LoadResult::kRefused, 0, false, false},
+      {kNotLwob, LoadResult::kRefused, false, false, false},
       // Not opened (here: quoted, as a shell may pass it): the arrow stays up,
       // framed as without a path.
-      {"\"" + kCone + "\"", LoadResult::kNotOpened, 1, true, false},
+      {"\"" + kCone + "\"", LoadResult::kNotOpened, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
