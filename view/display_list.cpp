@@ -237,12 +237,12 @@ void CCubeView::CompileModelList() {
   glPushMatrix();
   glLoadIdentity();
   glFrontFace(GL_CW);
-  if (state_.envMapEnabled == 1) {
+  if (state_.envMapEnabled) {
     glEnable(GL_TEXTURE_2D);
   } else {
     glDisable(GL_TEXTURE_2D);
   }
-  glShadeModel(settings.smooth == 1 ? GL_SMOOTH : GL_FLAT);
+  glShadeModel(settings.smooth ? GL_SMOOTH : GL_FLAT);
 
   glNewList(kObjectList, GL_COMPILE);
   // The counter is wider than 16 bits so that no count can keep it going.
@@ -256,7 +256,7 @@ void CCubeView::CompileModelList() {
       lastDrawn = i;
     }
   }
-  ListWriter writer(model, settings.smooth != 0);
+  ListWriter writer(model, settings.smooth);
   for (std::int32_t i = 0; i < polygonCount; ++i) writer.Add(model.polygons[i], i == lastDrawn);
   writer.Finish();
   glEndList();

@@ -85,7 +85,7 @@ LoadResult AdoptObject(CCubeView& view, PreparedObject&& object, LoadEntry entry
   ModelStore& model = view.Viewer().model;
   if (entry != LoadEntry::kStartup && model.points) view.ReleaseModel();
   model = std::move(object.model);
-  view.State().showArrow = 0;
+  view.State().showArrow = false;
   view.CompileModelList();
   view.ComputeBoundingRadius();
   return LoadResult::kLoaded;

@@ -162,7 +162,7 @@ struct Settings {
 // fresh view: the frames one after the other.
 std::vector<std::uint8_t> Render(const Model& model, const Settings& s, bool reference) {
   HeadlessView v(kWidth, kHeight);
-  v.viewer.settings.smooth = s.smooth;
+  v.viewer.settings.smooth = s.smooth != 0;
   v.viewer.settings.previewType = s.previewType;
   if (s.envMap != 0) {
     auto image = std::make_unique<RgbImage>();
@@ -172,13 +172,13 @@ std::vector<std::uint8_t> Render(const Model& model, const Settings& s, bool ref
     for (int i = 0; i < 32 * 16 * 3; ++i) image->data[i] = static_cast<std::uint8_t>(i * 37 % 251);
     v.viewer.envImage = std::move(image);
     v.view.UploadEnvironmentMap();
-    v.view.State().envMapEnabled = 1;
+    v.view.State().envMapEnabled = true;
     const GLfloat filter = s.envMap == 2 ? GL_LINEAR : GL_NEAREST;
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   }
   model.builder.Build(v.viewer.model, model.normals);
-  v.view.State().showArrow = 0;
+  v.view.State().showArrow = false;
   if (reference) {
     CompileReferenceModelList(v.viewer.model, v.viewer.settings, v.view.State().envMapEnabled);
   } else {

@@ -179,7 +179,7 @@ TEST(LoadObject, ReadingOnAnotherThreadThenAdoptingIsALoad) {
       if (expected != LoadResult::kLoaded) continue;
       EXPECT_TRUE(SameCornerNormals(adopted.viewer.model, expectedModel));
       EXPECT_EQ(adopted.view.State().boundingRadius, expectedRadius);
-      EXPECT_EQ(adopted.view.State().showArrow, 0);
+      EXPECT_FALSE(adopted.view.State().showArrow);
       adopted.window.Paint();
       EXPECT_EQ(adopted.window.Frame(), expectedFrame);
       EXPECT_GT(adopted.Covered({0, 0, 0}), 100);

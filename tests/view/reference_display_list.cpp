@@ -19,16 +19,16 @@ void Vertex(const ModelStore& model, std::uint16_t index) {
 }  // namespace
 
 void CompileReferenceModelList(const ModelStore& model, const RenderSettings& settings,
-                               int envMapEnabled) {
+                               bool envMapEnabled) {
   glPushMatrix();
   glLoadIdentity();
   glFrontFace(GL_CW);
-  if (envMapEnabled == 1) {
+  if (envMapEnabled) {
     glEnable(GL_TEXTURE_2D);
   } else {
     glDisable(GL_TEXTURE_2D);
   }
-  glShadeModel(settings.smooth == 1 ? GL_SMOOTH : GL_FLAT);
+  glShadeModel(settings.smooth ? GL_SMOOTH : GL_FLAT);
 
   glNewList(kObjectList, GL_COMPILE);
   const std::int32_t polygonCount = model.polygons ? model.polygonCount : 0;
@@ -52,7 +52,7 @@ void CompileReferenceModelList(const ModelStore& model, const RenderSettings& se
       glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, surface.colour);
       glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
       glMaterialf(GL_FRONT, GL_SHININESS, shininess);
-      if (settings.smooth != 0 && polygon.cornerNormals) {
+      if (settings.smooth && polygon.cornerNormals) {
         const ModelNormal& n = polygon.cornerNormals[j];
         glNormal3f(static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z));
       } else {

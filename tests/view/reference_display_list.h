@@ -12,6 +12,6 @@ namespace krovane::test {
 // context state before the list, same list number), the slow way. Needs a
 // current context.
 void CompileReferenceModelList(const ModelStore& model, const RenderSettings& settings,
-                               int envMapEnabled);
+                               bool envMapEnabled);
 
 }  // namespace krovane::test
