@@ -12,7 +12,6 @@
 
 #include "app/splash_window.h"
 #include "app/viewer_app.h"
-#include "geometry/normals.h"
 #include "platform/input.h"
 #include "view/cube_view.h"
 #include "view/load_object.h"
@@ -235,8 +234,7 @@ void CMainFrame::OnOptions() {
 
   if (settings.highQuality != highQuality) view->State().rebuildPending = true;
   if (settings.edgeAngle != edgeAngle) {
-    RebuildCornerNormals(app_.Viewer().model, SmoothingThreshold(settings.edgeAngle));
-    view->CompileModelList();
+    RebuildObject(*view, SmoothingThreshold(settings.edgeAngle));
   } else if (settings.smooth != smooth) {
     view->CompileModelList();
   }

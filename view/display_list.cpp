@@ -15,6 +15,7 @@
 //  - consecutive points, and consecutive lines, of one colour share a run.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -62,11 +63,15 @@ class ListWriter {
  public:
   ListWriter(const ModelStore& model, bool smooth) : model_(model), smooth_(smooth) {}
 
+  // Makes room for the corners of the largest polygon, so that nothing is
+  // allocated while the list is open.
+  void Reserve(std::uint32_t corners) { corners_.reserve(corners); }
+
   // Adds polygon i of the store. lastDrawn: no later polygon draws a
   // triangle, quad or polygon.
   void Add(const ModelPolygon& polygon, bool lastDrawn) {
     const ModelSurface& surface = model_.Surface(polygon.surfaceIndex);
-    const std::uint16_t count = DrawnCorners(model_, polygon, corners_);
+    const std::uint32_t count = DrawnCorners(model_, polygon, corners_);
     if (polygon.vertexCount == 1 || polygon.vertexCount == 2) {
       AddPointOrLine(polygon, surface);
     } else {
@@ -78,13 +83,15 @@ class ListWriter {
 
   // Collects into corners the corners of polygon that name an existing
   // point (a store the reader did not check may hold others: they are not
-  // drawn) and returns the polygon's corner count.
-  static std::uint16_t DrawnCorners(const ModelStore& model, const ModelPolygon& polygon,
-                                    std::vector<std::uint16_t>& corners) {
-    const std::uint16_t count = polygon.pointIndices ? polygon.vertexCount : 0;
+  // drawn) and returns the polygon's corner count. Allocates only beyond
+  // the capacity of corners.
+  static std::uint32_t DrawnCorners(const ModelStore& model, const ModelPolygon& polygon,
+                                    std::vector<std::uint32_t>& corners) {
+    const std::uint32_t* points = model.CornerPoints(polygon);
+    const std::uint32_t count = points ? polygon.vertexCount : 0;
     corners.clear();
-    for (std::uint16_t j = 0; j < count; ++j) {
-      if (polygon.pointIndices[j] < model.pointCount) corners.push_back(j);
+    for (std::uint32_t j = 0; j < count; ++j) {
+      if (points[j] < model.pointCount) corners.push_back(j);
     }
     return count;
   }
@@ -110,10 +117,10 @@ class ListWriter {
       glNormal3fv(pendingNormal_);
       hasPendingNormal_ = false;
     }
-    for (std::uint16_t j : corners_) Vertex(polygon, j);
+    for (std::uint32_t j : corners_) Vertex(polygon, j);
   }
 
-  void AddPolygon(const ModelPolygon& polygon, const ModelSurface& surface, std::uint16_t count,
+  void AddPolygon(const ModelPolygon& polygon, const ModelSurface& surface, std::uint32_t count,
                   bool lastDrawn) {
     // Alpha of the specular colour: 1 (it does not change the lit colour).
     const GLfloat specular[4] = {surface.specular, surface.specular, surface.specular, 1.0f};
@@ -167,7 +174,7 @@ class ListWriter {
     if (ownPolygon) {
       EndRun();
       glBegin(GL_POLYGON);
-      for (std::uint16_t j : corners_) Corner(polygon, j);
+      for (std::uint32_t j : corners_) Corner(polygon, j);
       glEnd();
       return;
     }
@@ -202,18 +209,19 @@ class ListWriter {
 
   // Corner j's normal (smooth: the corner normal; flat, or never smoothed:
   // the face normal turned to the viewer's side, as the corner normals are).
-  ModelNormal NormalOf(const ModelPolygon& polygon, std::uint16_t j) const {
-    if (smooth_ && polygon.cornerNormals) return polygon.cornerNormals[j];
+  ModelNormal NormalOf(const ModelPolygon& polygon, std::uint32_t j) const {
+    const ModelNormal* cornerNormals = model_.CornerNormals(polygon);
+    if (smooth_ && cornerNormals) return cornerNormals[j];
     const ModelNormal& f = polygon.faceNormal;
     return {-f.x, -f.y, -f.z};
   }
-  void Corner(const ModelPolygon& polygon, std::uint16_t j) {
+  void Corner(const ModelPolygon& polygon, std::uint32_t j) {
     const ModelNormal n = NormalOf(polygon, j);
     glNormal3f(static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z));
     Vertex(polygon, j);
   }
-  void Vertex(const ModelPolygon& polygon, std::uint16_t j) {
-    glVertex3dv(&model_.points[polygon.pointIndices[j]].x);
+  void Vertex(const ModelPolygon& polygon, std::uint32_t j) {
+    glVertex3dv(&model_.points[model_.CornerPoints(polygon)[j]].x);
   }
 
   static constexpr GLenum kNoRun = 0xFFFFFFFFu;
@@ -222,7 +230,7 @@ class ListWriter {
   const bool smooth_;
   Materials state_;
   GLenum mode_ = kNoRun;
-  std::vector<std::uint16_t> corners_;
+  std::vector<std::uint32_t> corners_;
   GLfloat pendingNormal_[3] = {};
   bool hasPendingNormal_ = false;
 };
@@ -244,20 +252,31 @@ void CCubeView::CompileModelList() {
   }
   glShadeModel(settings.smooth ? GL_SMOOTH : GL_FLAT);
 
-  glNewList(kObjectList, GL_COMPILE);
-  // The counter is wider than 16 bits so that no count can keep it going.
-  const std::int32_t polygonCount = model.polygons ? model.polygonCount : 0;
-  std::int32_t lastDrawn = -1;
-  std::vector<std::uint16_t> corners;
-  for (std::int32_t i = polygonCount - 1; i >= 0 && lastDrawn < 0; --i) {
-    const ModelPolygon& polygon = model.polygons[i];
-    if (polygon.vertexCount > 2 && ListWriter::DrawnCorners(model, polygon, corners) > 0 &&
-        corners.size() >= 3) {
-      lastDrawn = i;
-    }
+  // Before the list opens (an allocation failing inside it would leave the
+  // library compiling): the largest polygon, and the last one drawn.
+  const std::uint32_t polygonCount = model.polygons ? model.polygonCount : 0;
+  std::uint32_t largest = 0;
+  for (std::uint32_t i = 0; i < polygonCount; ++i) {
+    largest = std::max(largest, model.polygons[i].vertexCount);
   }
   ListWriter writer(model, settings.smooth);
-  for (std::int32_t i = 0; i < polygonCount; ++i) writer.Add(model.polygons[i], i == lastDrawn);
+  writer.Reserve(largest);
+  std::vector<std::uint32_t> corners;
+  corners.reserve(largest);
+  std::uint32_t lastDrawn = polygonCount;  // none
+  for (std::uint32_t i = polygonCount; i-- > 0;) {
+    const ModelPolygon& polygon = model.polygons[i];
+    if (polygon.vertexCount > 2) {
+      ListWriter::DrawnCorners(model, polygon, corners);
+      if (corners.size() >= 3) {
+        lastDrawn = i;
+        break;
+      }
+    }
+  }
+
+  glNewList(kObjectList, GL_COMPILE);
+  for (std::uint32_t i = 0; i < polygonCount; ++i) writer.Add(model.polygons[i], i == lastDrawn);
   writer.Finish();
   glEndList();
   glPopMatrix();

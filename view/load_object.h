@@ -27,10 +27,20 @@ inline constexpr const char* kCannotOpenCaption = kApplicationTitle;
 // list 1 and frames it. An empty path loads nothing (kNothing). A file that
 // cannot be opened gets a notice "Cannot open the file ..." and nothing else
 // happens (kNotOpened); a refused file has the reader's notice (kRefused)
-// and leaves the extents as they were before the read.
+// and leaves the extents as they were before the read. Memory running out
+// anywhere on the way ends it as a refused file does, after the notice
+// "Out of memory." and with no object held (kRefused).
 // Needs the view's rendering context current. Safe on untrusted files.
 // Does not draw: the view shows the object at its next paint.
 LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry entry);
+
+// Recomputes the corner normals of the view's model with the threshold and
+// compiles display list 1 anew: the step of every load, and what a new edge
+// angle asks for. Returns true when done. When memory runs out it shows
+// "Out of memory." (no caption), releases the object and its list (the view
+// shows no object, as after a refused file; the extents stay) and returns
+// false. Needs the view's rendering context current.
+bool RebuildObject(CCubeView& view, float threshold);
 
 // An object read and smoothed away from the view, for a caller that wants
 // the reading done on another thread while the view sets up its context.
@@ -42,17 +52,18 @@ struct PreparedObject {
 
 // The GL-free half of LoadObjectFile: opens path, reads it into a model of
 // its own and rebuilds the corner normals with threshold, recording the
-// notices LoadObjectFile would show. Touches nothing shared, so it may run
-// on any thread. An empty path gives kNothing. Safe on untrusted files;
-// throws std::bad_alloc as the smoother does.
+// notices LoadObjectFile would show (memory running out gives kRefused after
+// "Out of memory."). Touches nothing shared, so it may run on any thread. An
+// empty path gives kNothing. Safe on untrusted files.
 PreparedObject ReadObjectFile(const std::string& path, float threshold);
 
-// The view's half: shows the object's notices, and for a loaded object
-// releases the held one (command and drop), moves the object into the
-// view's model store, switches the arrow off, compiles display list 1 and
-// frames it, leaving the view as LoadObjectFile(path, entry) would. A file
-// that was not opened or was refused leaves the view as it was. Needs the
-// view's rendering context current.
+// The view's half, leaving the view as LoadObjectFile(path, entry) would:
+// shows the object's notices; unless the file was not opened, releases the
+// held object (command and drop); then a refused object ends as a refused
+// file does, and a loaded one moves into the view's model store, the arrow
+// goes off, display list 1 is compiled and the object framed (memory
+// running out in the compiler ends it as a refused file, as in a load).
+// Needs the view's rendering context current.
 LoadResult AdoptObject(CCubeView& view, PreparedObject&& object, LoadEntry entry);
 
 }  // namespace krovane

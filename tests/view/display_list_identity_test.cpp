@@ -29,11 +29,11 @@ struct Model {
   // A polygon with corner normals that lean with the position, so that
   // smooth and flat shading differ and no two corners share one.
   void Add(std::initializer_list<int> corners, int surface, const std::vector<ModelPoint>& points) {
-    std::vector<std::uint16_t> indices;
-    for (int k : corners) indices.push_back(static_cast<std::uint16_t>(k));
-    builder.Polygon(indices, static_cast<std::uint16_t>(surface));
+    std::vector<std::uint32_t> indices;
+    for (int k : corners) indices.push_back(static_cast<std::uint32_t>(k));
+    builder.Polygon(indices, static_cast<std::uint32_t>(surface));
     std::vector<ModelNormal> n;
-    for (std::uint16_t k : indices) {
+    for (std::uint32_t k : indices) {
       const ModelPoint p = k < points.size() ? points[k] : ModelPoint{};
       const double x = 0.6 * p.x, y = -0.5 * p.y, z = 1.0;
       const double length = std::sqrt(x * x + y * y + z * z);

@@ -52,9 +52,9 @@ ModelBuilder Triangle() {
 // polygons, and Mesa's feedback mode drops the primitives of a second kind
 // (triangles, quads, polygons) replayed from one list, which drawing does
 // not.
-void AddPentagon(ModelBuilder& b, std::uint16_t first, std::uint16_t surface = 0, double dx = 0) {
+void AddPentagon(ModelBuilder& b, std::uint32_t first, std::uint32_t surface = 0, double dx = 0) {
   b.Point(dx, 0, 0).Point(dx, 1, 0).Point(dx + 0.5, 1.3, 0).Point(dx + 1, 1, 0).Point(dx + 1, 0, 0);
-  const auto i = [&](int k) { return static_cast<std::uint16_t>(first + k); };
+  const auto i = [&](std::uint32_t k) { return first + k; };
   b.Polygon({i(0), i(1), i(2), i(3), i(4)}, surface);
 }
 
@@ -125,8 +125,8 @@ TEST(DisplayList, ShininessOutsideTheLibrarysRangeKeepsTheLastAcceptedOne) {
   const bool highlight[4] = {false, false, true, true};
   HeadlessView v(32, 32);
   ModelBuilder b;
-  for (std::uint16_t i = 0; i < 4; ++i) {
-    AddPentagon(b, static_cast<std::uint16_t>(5 * i), i);
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    AddPentagon(b, 5 * i, i);
     b.Surface(0.1f, 0.1f, 0.1f, 1.0f, 0.5f, glossiness[i]);
   }
   b.Build(v.viewer.model);
@@ -157,9 +157,9 @@ TEST(DisplayList, IndicesOutsideTheStoreAreNotRead) {
   ModelBuilder b;
   b.Point(0, 0, 0).Point(0, 1, 0).Point(1, 0, 0);
   b.Polygon({0, 1, 2}, 7);      // no surface 7: drawn with the default white
-  b.Polygon({0, 1, 40000}, 0);  // point 40000 does not exist
+  b.Polygon({0, 1, 70000}, 0);  // point 70000 does not exist
   b.Build(v.viewer.model);
-  v.viewer.model.polygons[0].cornerNormals.reset();  // never smoothed: the face normal serves
+  v.viewer.model.cornerNormals.reset();  // never smoothed: the face normal serves
   v.view.CompileModelList();
   const auto drawn = FeedbackOfList();
   ASSERT_GE(drawn.size(), 1u);
@@ -212,7 +212,7 @@ TEST(DisplayList, ReleaseModelLeavesNothingDrawn) {
   v.view.ReleaseModel();
   EXPECT_FALSE(glIsList(1));
   EXPECT_EQ(v.viewer.model.points, nullptr);
-  EXPECT_EQ(v.viewer.model.polygonCount, 0);
+  EXPECT_EQ(v.viewer.model.polygonCount, 0u);
   EXPECT_EQ(v.viewer.model.surfaces, nullptr);
   EXPECT_EQ(v.viewer.model.extents.spanX, 2.0);  // extents stay
   v.view.DrawScene();

@@ -12,7 +12,7 @@ constexpr GLuint kObjectList = 1;
 constexpr GLfloat kPolygonEmission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr GLfloat kPointEmission[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-void Vertex(const ModelStore& model, std::uint16_t index) {
+void Vertex(const ModelStore& model, std::uint32_t index) {
   if (index < model.pointCount) glVertex3dv(&model.points[index].x);
 }
 
@@ -31,16 +31,18 @@ void CompileReferenceModelList(const ModelStore& model, const RenderSettings& se
   glShadeModel(settings.smooth ? GL_SMOOTH : GL_FLAT);
 
   glNewList(kObjectList, GL_COMPILE);
-  const std::int32_t polygonCount = model.polygons ? model.polygonCount : 0;
-  for (std::int32_t i = 0; i < polygonCount; ++i) {
+  const std::uint32_t polygonCount = model.polygons ? model.polygonCount : 0;
+  for (std::uint32_t i = 0; i < polygonCount; ++i) {
     const ModelPolygon& polygon = model.polygons[i];
     const ModelSurface& surface = model.Surface(polygon.surfaceIndex);
-    const std::uint16_t corners = polygon.pointIndices ? polygon.vertexCount : 0;
+    const std::uint32_t* indices = model.CornerPoints(polygon);
+    const std::uint32_t corners = indices ? polygon.vertexCount : 0;
+    const ModelNormal* cornerNormals = model.CornerNormals(polygon);
     if (polygon.vertexCount == 1 || polygon.vertexCount == 2) {
       glMaterialfv(GL_FRONT, GL_EMISSION, kPointEmission);
       glBegin(polygon.vertexCount == 1 ? GL_POINTS : GL_LINES);
       glMaterialfv(GL_FRONT, GL_DIFFUSE, surface.colour);
-      for (std::uint16_t j = 0; j < corners; ++j) Vertex(model, polygon.pointIndices[j]);
+      for (std::uint32_t j = 0; j < corners; ++j) Vertex(model, indices[j]);
       glEnd();
       continue;
     }
@@ -48,19 +50,19 @@ void CompileReferenceModelList(const ModelStore& model, const RenderSettings& se
     glBegin(GL_POLYGON);
     const GLfloat specular[4] = {surface.specular, surface.specular, surface.specular, 1.0f};
     const GLfloat shininess = 256.0f - 0.5f * surface.glossiness;
-    for (std::uint16_t j = 0; j < corners; ++j) {
+    for (std::uint32_t j = 0; j < corners; ++j) {
       glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, surface.colour);
       glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
       glMaterialf(GL_FRONT, GL_SHININESS, shininess);
-      if (settings.smooth && polygon.cornerNormals) {
-        const ModelNormal& n = polygon.cornerNormals[j];
+      if (settings.smooth && cornerNormals) {
+        const ModelNormal& n = cornerNormals[j];
         glNormal3f(static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z));
       } else {
         const ModelNormal& n = polygon.faceNormal;
         glNormal3f(static_cast<GLfloat>(-n.x), static_cast<GLfloat>(-n.y),
                    static_cast<GLfloat>(-n.z));
       }
-      Vertex(model, polygon.pointIndices[j]);
+      Vertex(model, indices[j]);
     }
     glEnd();
   }

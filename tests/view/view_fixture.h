@@ -76,11 +76,11 @@ class ModelBuilder {
     points_.push_back({x, y, z});
     return *this;
   }
-  ModelBuilder& Polygon(std::initializer_list<std::uint16_t> indices, std::uint16_t surface = 0) {
-    polygons_.push_back({std::vector<std::uint16_t>(indices), surface});
+  ModelBuilder& Polygon(std::initializer_list<std::uint32_t> indices, std::uint32_t surface = 0) {
+    polygons_.push_back({std::vector<std::uint32_t>(indices), surface});
     return *this;
   }
-  ModelBuilder& Polygon(const std::vector<std::uint16_t>& indices, std::uint16_t surface = 0) {
+  ModelBuilder& Polygon(const std::vector<std::uint32_t>& indices, std::uint32_t surface = 0) {
     polygons_.push_back({indices, surface});
     return *this;
   }
@@ -103,8 +103,8 @@ class ModelBuilder {
 
  private:
   struct Poly {
-    std::vector<std::uint16_t> indices;
-    std::uint16_t surface;
+    std::vector<std::uint32_t> indices;
+    std::uint32_t surface;
   };
   std::vector<ModelPoint> points_;
   std::vector<Poly> polygons_;
