@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -152,12 +153,21 @@ int RunRenderCommand(int argc, char** argv) {
   if (o.edgeAngle) settings.edgeAngle = *o.edgeAngle;
   settings.highQuality = o.highQuality;
 
+  // The object is read and smoothed on a second thread while the view
+  // creates its context and sets up the scene; then the view takes it over
+  // as the load would (with --edge-angle as the Load New Object command,
+  // threshold 1 - A/180; otherwise as the command line's object at start-up,
+  // threshold 0.51), with the same notices in the same order.
+  std::future<PreparedObject> reading;
+  if (!o.file.empty()) {
+    const float threshold =
+        o.edgeAngle ? SmoothingThreshold(settings.edgeAngle) : kStartupThreshold;
+    reading = std::async(std::launch::async, ReadObjectFile, o.file, threshold);
+  }
+
   StderrNotifier notifier;
   HeadlessViewWindow window(o.width, o.height);
-  // With --edge-angle the object is loaded as the Load New Object command
-  // would load it (threshold 1 - A/180); otherwise as the command line's
-  // object at start-up (threshold 0.51).
-  CCubeView view(window, viewer, notifier, o.edgeAngle ? std::string() : o.file);
+  CCubeView view(window, viewer, notifier, std::string());
   window.onPaint = [&view] { view.OnDraw(); };
   view.OnCreate();
   for (const Notice& notice : window.RecordedNotices().notices) notifier.Show(notice);
@@ -167,11 +177,13 @@ int RunRenderCommand(int argc, char** argv) {
   }
   view.OnSize(o.width, o.height);
 
-  LoadResult load = view.StartupLoad();
-  if (o.edgeAngle && !o.file.empty()) load = LoadObjectFile(view, o.file, LoadEntry::kCommand);
-  if (load == LoadResult::kRefused || load == LoadResult::kNotOpened) {
-    view.OnDestroy();
-    return 1;
+  if (reading.valid()) {
+    const LoadResult load =
+        AdoptObject(view, reading.get(), o.edgeAngle ? LoadEntry::kCommand : LoadEntry::kStartup);
+    if (load == LoadResult::kRefused || load == LoadResult::kNotOpened) {
+      view.OnDestroy();
+      return 1;
+    }
   }
 
   // The quality option reaches the texture filters as after the Options

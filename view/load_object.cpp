@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <utility>
 
 #include "geometry/normals.h"
 #include "model/lightwave_reader.h"
@@ -75,6 +77,65 @@ LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry en
                                 ? kStartupThreshold
                                 : SmoothingThreshold(view.Viewer().settings.edgeAngle);
     if (!RebuildObject(view, threshold)) return refused();
+  } catch (const std::bad_alloc&) {
+    OutOfMemory(view);
+    return refused();
+  }
+  view.ComputeBoundingRadius();
+  return LoadResult::kLoaded;
+}
+
+PreparedObject ReadObjectFile(const std::string& path, float threshold) {
+  PreparedObject object;
+  if (path.empty()) return object;
+  RecordingNotifier notices;
+  try {
+    std::unique_ptr<FileBytes> file = FileBytes::Open(path);
+    if (!file) {
+      const int error = errno;
+      object.result = LoadResult::kNotOpened;
+      // The same text as strerror's, without its buffer shared between
+      // threads.
+      notices.Show({kCannotOpenCaption, "Cannot open the file \"" + path +
+                                            "\": " + std::generic_category().message(error) + "."});
+    } else {
+      ByteStream stream = file->Stream();
+      if (ReadLightWaveObject(stream, object.model, notices) == 0) {
+        object.result = LoadResult::kRefused;
+        object.model.Release();
+      } else {
+        RebuildCornerNormals(object.model, threshold);
+        object.result = LoadResult::kLoaded;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    object.model.Release();
+    object.result = LoadResult::kRefused;
+    notices.notices.push_back({"", kOutOfMemoryMessage});
+  }
+  object.notices = std::move(notices.notices);
+  return object;
+}
+
+LoadResult AdoptObject(CCubeView& view, PreparedObject&& object, LoadEntry entry) {
+  if (object.result == LoadResult::kNothing) return LoadResult::kNothing;
+  ViewState& state = view.State();
+  ModelStore& model = view.Viewer().model;
+  const ModelExtents extentsBefore = model.extents;
+  const bool arrowBefore = state.showArrow;
+  const auto refused = [&] {
+    model.extents = extentsBefore;
+    state.showArrow = entry == LoadEntry::kStartup ? false : arrowBefore;
+    return LoadResult::kRefused;
+  };
+  try {
+    for (const Notice& notice : object.notices) view.Notices().Show(notice);
+    if (object.result == LoadResult::kNotOpened) return LoadResult::kNotOpened;
+    if (entry != LoadEntry::kStartup && model.points) view.ReleaseModel();
+    if (object.result != LoadResult::kLoaded) return refused();
+    model = std::move(object.model);
+    state.showArrow = false;
+    view.CompileModelList();
   } catch (const std::bad_alloc&) {
     OutOfMemory(view);
     return refused();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "view/cube_view.h"
 
@@ -40,5 +41,29 @@ LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry en
 // shows no object, as after a refused file; the extents stay) and returns
 // false. Needs the view's rendering context current.
 bool RebuildObject(CCubeView& view, float threshold);
+
+// An object read and smoothed away from the view, for a caller that wants
+// the reading done on another thread while the view sets up its context.
+struct PreparedObject {
+  LoadResult result = LoadResult::kNothing;  // kLoaded, kNotOpened or kRefused
+  ModelStore model;                          // the object when kLoaded
+  std::vector<Notice> notices;               // what the read said, in order
+};
+
+// The GL-free half of LoadObjectFile: opens path, reads it into a model of
+// its own and rebuilds the corner normals with threshold, recording the
+// notices LoadObjectFile would show (memory running out gives kRefused after
+// "Out of memory."). Touches nothing shared, so it may run on any thread. An
+// empty path gives kNothing. Safe on untrusted files.
+PreparedObject ReadObjectFile(const std::string& path, float threshold);
+
+// The view's half, leaving the view as LoadObjectFile(path, entry) would:
+// shows the object's notices; unless the file was not opened, releases the
+// held object (command and drop); then a refused object ends as a refused
+// file does, and a loaded one moves into the view's model store, the arrow
+// goes off, display list 1 is compiled and the object framed (memory
+// running out in the compiler ends it as a refused file, as in a load).
+// Needs the view's rendering context current.
+LoadResult AdoptObject(CCubeView& view, PreparedObject&& object, LoadEntry entry);
 
 }  // namespace krovane

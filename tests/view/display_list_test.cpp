@@ -46,6 +46,18 @@ ModelBuilder Triangle() {
   return b;
 }
 
+// A pentagon in the plane z = 0, corners clockwise seen from +z, face
+// normal (0, 0, -1), shifted by dx; feedback returns it as three triangles.
+// The tests that count primitives use pentagons: the list keeps them as
+// polygons, and Mesa's feedback mode drops the primitives of a second kind
+// (triangles, quads, polygons) replayed from one list, which drawing does
+// not.
+void AddPentagon(ModelBuilder& b, std::uint32_t first, std::uint32_t surface = 0, double dx = 0) {
+  b.Point(dx, 0, 0).Point(dx, 1, 0).Point(dx + 0.5, 1.3, 0).Point(dx + 1, 1, 0).Point(dx + 1, 0, 0);
+  const auto i = [&](std::uint32_t k) { return first + k; };
+  b.Polygon({i(0), i(1), i(2), i(3), i(4)}, surface);
+}
+
 TEST(DisplayList, SmoothUsesCornerNormalsFlatTheNegatedFaceNormal) {
   const ModelNormal corner[3] = {{0, 0, 1}, {-0.57735, 0.57735, 0.57735}, {1, 0, 0}};
   const float colour[4] = {0.6f, 0.4f, 0.2f, 0.5f};  // diffuse level 0.5
@@ -113,19 +125,17 @@ TEST(DisplayList, ShininessOutsideTheLibrarysRangeKeepsTheLastAcceptedOne) {
   const bool highlight[4] = {false, false, true, true};
   HeadlessView v(32, 32);
   ModelBuilder b;
-  for (std::uint16_t i = 0; i < 4; ++i) {
-    const auto base = static_cast<std::uint16_t>(3 * i);
-    b.Point(0, 0, 0).Point(0, 1, 0).Point(1, 0, 0).Polygon(
-        {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2)}, i);
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    AddPentagon(b, 5 * i, i);
     b.Surface(0.1f, 0.1f, 0.1f, 1.0f, 0.5f, glossiness[i]);
   }
   b.Build(v.viewer.model);
   v.view.CompileModelList();
   const auto drawn = FeedbackOfList();
-  ASSERT_EQ(drawn.size(), 4u);
+  ASSERT_EQ(drawn.size(), 4u * 3);  // three triangles per pentagon
   const float dull = (0.35f + 0.57735f) * 0.1f;
   for (int i = 0; i < 4; ++i) {
-    EXPECT_NEAR(drawn[i].vertices[0].rgba[0], highlight[i] ? dull + 0.5f : dull, 0.004)
+    EXPECT_NEAR(drawn[3 * i].vertices[0].rgba[0], highlight[i] ? dull + 0.5f : dull, 0.004)
         << "glossiness " << glossiness[i];
   }
 }
@@ -164,13 +174,13 @@ TEST(DisplayList, CompilingTwiceLeavesOneListWithTheSecondModel) {
   Triangle().Build(v.viewer.model);
   v.view.CompileModelList();
   ModelBuilder two;
-  two.Point(0, 0, 0).Point(0, 1, 0).Point(1, 0, 0).Point(1, 1, 0);
-  two.Polygon({0, 1, 2}).Polygon({1, 3, 2});
+  AddPentagon(two, 0);
+  AddPentagon(two, 5, 0, -1.5);
   two.Build(v.viewer.model);
   v.view.CompileModelList();
   EXPECT_TRUE(glIsList(1));
   EXPECT_FALSE(glIsList(2));
-  EXPECT_EQ(FeedbackOfList().size(), 2u);
+  EXPECT_EQ(FeedbackOfList().size(), 2u * 3);  // three triangles per pentagon
 }
 
 TEST(DisplayList, TextureAndShadeStateAreSetBeforeTheList) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 #include "geometry/framing.h"
 #include "geometry/normals.h"
@@ -133,6 +134,58 @@ TEST(LoadObject, AFileThatCannotBeOpenedChangesNothing) {
   EXPECT_TRUE(glIsList(1));
 }
 
+TEST(LoadObject, ReadingOnAnotherThreadThenAdoptingIsALoad) {
+  const ScratchFile object(LwobBuilder()
+                               .SurfaceNames({"Red"})
+                               .Points({{0, 0, 0}, {0, 1, 0}, {1, 1, 0.5f}, {1, 0, 0}})
+                               .Polygons({{{0, 1, 2, 3}, 1}, {{0, 2, 3}, 1}})
+                               .Surface("Red", {Colr(255, 0, 0)})
+                               .Build(),
+                           ".lwo");
+  const ScratchFile refused(Bytes{'n', 'o', 'p', 'e'}, ".lwo");
+  const std::string missing = kMissing;
+  for (const LoadEntry entry : {LoadEntry::kStartup, LoadEntry::kCommand}) {
+    for (const std::string& path : {object.Path(), refused.Path(), missing}) {
+      SCOPED_TRACE(path);
+      const float threshold =
+          entry == LoadEntry::kStartup ? kStartupThreshold : SmoothingThreshold(30.0f);
+      std::future<PreparedObject> reading =
+          std::async(std::launch::async, ReadObjectFile, path, threshold);
+      // One view at a time: each makes its own context current.
+      ModelStore expectedModel;
+      LoadResult expected;
+      std::vector<Notice> expectedNotices;
+      std::vector<std::uint8_t> expectedFrame;
+      double expectedRadius;
+      {
+        HeadlessView loaded(64, 48);
+        loaded.viewer.settings.edgeAngle = 30.0f;
+        expected = LoadObjectFile(loaded.view, path, entry);
+        expectedNotices = loaded.notices.notices;
+        expectedRadius = loaded.view.State().boundingRadius;
+        loaded.window.Paint();
+        expectedFrame = loaded.window.Frame();
+        expectedModel = std::move(loaded.viewer.model);
+      }
+      HeadlessView adopted(64, 48);
+      adopted.viewer.settings.edgeAngle = 30.0f;
+      EXPECT_EQ(AdoptObject(adopted.view, reading.get(), entry), expected);
+      ASSERT_EQ(adopted.notices.notices.size(), expectedNotices.size());
+      for (std::size_t i = 0; i < expectedNotices.size(); ++i) {
+        EXPECT_EQ(adopted.notices.notices[i].caption, expectedNotices[i].caption);
+        EXPECT_EQ(adopted.notices.notices[i].text, expectedNotices[i].text);
+      }
+      if (expected != LoadResult::kLoaded) continue;
+      EXPECT_TRUE(SameCornerNormals(adopted.viewer.model, expectedModel));
+      EXPECT_EQ(adopted.view.State().boundingRadius, expectedRadius);
+      EXPECT_FALSE(adopted.view.State().showArrow);
+      adopted.window.Paint();
+      EXPECT_EQ(adopted.window.Frame(), expectedFrame);
+      EXPECT_GT(adopted.Covered({0, 0, 0}), 100);
+    }
+  }
+}
+
 TEST(LoadObject, StartUp) {
   struct Case {
     std::string path;
@@ -237,6 +290,32 @@ TEST(LoadObject, OutOfMemoryAnywhereInALoadEndsAsARefusedFile) {
     // The file, the reader's four arrays, the smoother's work.
     EXPECT_GT(failures, 8);
   }
+}
+
+// The read away from the view ends the same way: a refused object with the
+// notice, and nothing held.
+TEST(LoadObject, OutOfMemoryWhileReadingAwayFromTheViewIsARefusal) {
+  const ScratchFile cube(CubeObject(), ".lwo");
+  int failures = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(n);
+    PreparedObject object;
+    {
+      const FailingAllocation failing(n);
+      object = ReadObjectFile(cube.Path(), kStartupThreshold);
+    }
+    if (object.result == LoadResult::kLoaded) {
+      EXPECT_TRUE(object.notices.empty());
+      break;
+    }
+    ++failures;
+    ASSERT_EQ(object.result, LoadResult::kRefused);
+    ASSERT_FALSE(object.notices.empty());
+    EXPECT_EQ(object.notices.back().text, "Out of memory.");
+    EXPECT_EQ(object.model.points, nullptr);
+    EXPECT_EQ(object.model.polygonCount, 0u);
+  }
+  EXPECT_GT(failures, 8);
 }
 
 // Re-smoothing (a new edge angle) that runs out of memory drops the object

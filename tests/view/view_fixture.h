@@ -80,6 +80,10 @@ class ModelBuilder {
     polygons_.push_back({std::vector<std::uint32_t>(indices), surface});
     return *this;
   }
+  ModelBuilder& Polygon(const std::vector<std::uint32_t>& indices, std::uint32_t surface = 0) {
+    polygons_.push_back({indices, surface});
+    return *this;
+  }
   ModelBuilder& Surface(float r, float g, float b, float diffuse = 1.0f, float specular = 0.0f,
                         float glossiness = 0.0f) {
     ModelSurface s;
