@@ -12,7 +12,9 @@ const char kUsage[] =
     "       krovane --info [--normals] [--edge-angle A] FILE\n"
     "       krovane --render OUT.png [--size WxH] [--background R,G,B]\n"
     "               [--preview polygons|wireframe|points] [--flat] [--edge-angle A]\n"
-    "               [--envmap] [--high-quality] [--view 1|2|3] [--turn DX,DY] [FILE]\n"
+    "               [--envmap] [--high-quality] [--view 1|2|3] [--turn DX,DY]\n"
+    "               [--transparent] [FILE]\n"
+    "       krovane --thumbnail SIZE INPUT OUTPUT\n"
     "       krovane --help | --version\n";
 
 }  // namespace
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
       }
       if (std::strcmp(first, "--info") == 0) return krovane::RunInfoCommand(argc - 2, argv + 2);
       if (std::strcmp(first, "--render") == 0) return krovane::RunRenderCommand(argc - 2, argv + 2);
+      if (std::strcmp(first, "--thumbnail") == 0) {
+        return krovane::RunThumbnailCommand(argc - 2, argv + 2);
+      }
     }
     return krovane::RunDesktop(argc, argv);
   } catch (const std::exception& e) {
