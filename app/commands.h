@@ -1,4 +1,4 @@
-// The forms of the one executable: krovane [FILE], --info, --render.
+// The forms of the program: krovane [FILE], --info, --render, --thumbnail.
 #pragma once
 
 namespace krovane {
@@ -8,7 +8,15 @@ namespace krovane {
 int RunInfoCommand(int argc, char** argv);
 int RunRenderCommand(int argc, char** argv);
 int RunThumbnailCommand(int argc, char** argv);
-// The desktop program; argc/argv are the process's own.
+
+// In krovane: replaces this process with the desktop program, krovane-window
+// beside it, with the same arguments. Returns only when that fails (status 1,
+// after a message), or 2 in a build without the desktop program.
+int StartWindowProgram(int argc, char** argv);
+
+// In krovane-window: the desktop program; argc/argv are the process's own.
+// Ends with status 1 and one line of explanation when the toolkit cannot
+// reach a display.
 int RunDesktop(int argc, char** argv);
 
 }  // namespace krovane

@@ -4,6 +4,8 @@
 
 #include <QtCore/QString>
 
+#include "platform/input.h"
+
 namespace krovane {
 
 inline constexpr char kUntitled[] = "Untitled";
@@ -25,7 +27,7 @@ class CCubeDoc {
   // Never modified, so closing never asks to save.
   bool IsModified() const { return false; }
   // The document binds no commands.
-  bool OnCmdMsg(int) { return false; }
+  bool OnCmdMsg(Command) { return false; }
 
  private:
   QString pathName_;

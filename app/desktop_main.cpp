@@ -1,17 +1,22 @@
 // The desktop program: krovane [FILE].
+#include <QtCore/QString>
 #include <QtCore/QTimer>
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/desktop_resources.h"
 #include "app/main_frame.h"
 #include "app/viewer_app.h"
+#include "platform/command_line.h"
 
 namespace krovane {
 
@@ -41,10 +46,67 @@ void ReportFirstFrame(QtGlWindow& window) {
   });
 }
 
+// While the application object is being made, Qt's messages are held back:
+// when its platform cannot reach a display Qt ends the process (qFatal),
+// after warnings of its own, and the user gets one line of ours instead.
+// Otherwise the held messages are passed on as they came.
+class ToolkitStartGuard {
+ public:
+  ToolkitStartGuard() { previous_ = qInstallMessageHandler(&ToolkitStartGuard::Hold); }
+  ~ToolkitStartGuard() {
+    qInstallMessageHandler(previous_);
+    for (const Held& m : held_) {
+      const QMessageLogContext context(m.file, m.line, m.function, m.category);
+      if (previous_ != nullptr) {
+        previous_(m.type, context, m.text);
+      } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(m.type, context, m.text)));
+      }
+    }
+    held_.clear();
+  }
+  ToolkitStartGuard(const ToolkitStartGuard&) = delete;
+  ToolkitStartGuard& operator=(const ToolkitStartGuard&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    const char* file;  // the context's strings are literals: kept as pointers
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+  };
+
+  static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+      held_.push_back({type, context.file, context.line, context.function, context.category, text});
+      return;
+    }
+    // The platform plugin's own words say best what failed ("could not
+    // connect to display :5"); Qt's closing message is the fallback.
+    QString why = text.section('\n', 0, 0);
+    for (const Held& m : held_) {
+      if (m.category != nullptr && std::string_view(m.category).rfind("qt.qpa", 0) == 0) {
+        why = m.text.section('\n', 0, 0);
+        break;
+      }
+    }
+    std::fprintf(stderr, "%s\n", NoDisplayMessage(why.toStdString()).c_str());
+    std::fflush(stderr);
+    std::_Exit(1);  // Qt would abort; nothing of ours needs to be torn down yet
+  }
+
+  static inline QtMessageHandler previous_ = nullptr;
+  static inline std::vector<Held> held_;
+};
+
 }  // namespace
 
 int RunDesktop(int argc, char** argv) {
+  std::optional<ToolkitStartGuard> guard(std::in_place);
   QApplication qapp(argc, argv);  // takes Qt's own options out of argv
+  guard.reset();
   QApplication::setApplicationName(kProgramName);
   InitDesktopResources();
   QIcon icon;

@@ -1,9 +1,16 @@
-// Entry point: picks the command-line form and runs it.
+// Entry point: picks the form the command line asks for and runs it. This
+// program loads no toolkit: the window form starts the desktop program
+// (krovane-window, beside this one) in its place, once the arguments are
+// known to be good and a display is there to show the window on.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "app/cli_support.h"
 #include "app/commands.h"
+#include "platform/command_line.h"
 
 namespace {
 
@@ -15,29 +22,41 @@ const char kUsage[] =
     "               [--envmap] [--high-quality] [--view 1|2|3] [--turn DX,DY]\n"
     "               [--transparent] [FILE]\n"
     "       krovane --thumbnail SIZE INPUT OUTPUT\n"
-    "       krovane --help | --version\n";
+    "       krovane --help | --version\n"
+    "A FILE that starts with '-' follows '--'; the window takes Qt's own options too.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    if (argc >= 2) {
-      const char* first = argv[1];
-      if (std::strcmp(first, "--help") == 0) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const krovane::ProgramChoice choice = krovane::ChooseProgramForm(arguments);
+    switch (choice.form) {
+      case krovane::ProgramForm::kHelp:
         std::fputs(kUsage, stdout);
         return 0;
-      }
-      if (std::strcmp(first, "--version") == 0) {
-        std::puts("krovane 1.0");
+      case krovane::ProgramForm::kVersion:
+        std::puts("krovane " KROVANE_VERSION);
         return 0;
-      }
-      if (std::strcmp(first, "--info") == 0) return krovane::RunInfoCommand(argc - 2, argv + 2);
-      if (std::strcmp(first, "--render") == 0) return krovane::RunRenderCommand(argc - 2, argv + 2);
-      if (std::strcmp(first, "--thumbnail") == 0) {
+      case krovane::ProgramForm::kUsageError:
+        return krovane::UsageError(choice.problem, kUsage);
+      case krovane::ProgramForm::kInfo:
+        return krovane::RunInfoCommand(argc - 2, argv + 2);
+      case krovane::ProgramForm::kRender:
+        return krovane::RunRenderCommand(argc - 2, argv + 2);
+      case krovane::ProgramForm::kThumbnail:
         return krovane::RunThumbnailCommand(argc - 2, argv + 2);
-      }
+      case krovane::ProgramForm::kWindow:
+        break;
     }
-    return krovane::RunDesktop(argc, argv);
+    const krovane::DisplayEnvironment env{std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                          std::getenv("WAYLAND_DISPLAY")};
+    if (!krovane::DisplayMayOpen(arguments, env)) {
+      std::fprintf(stderr, "%s\n",
+                   krovane::NoDisplayMessage("neither DISPLAY nor WAYLAND_DISPLAY is set").c_str());
+      return 1;
+    }
+    return krovane::StartWindowProgram(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "krovane: %s\n", e.what());
     return 1;

@@ -12,7 +12,6 @@
 
 #include "app/splash_window.h"
 #include "app/viewer_app.h"
-#include "geometry/normals.h"
 #include "platform/input.h"
 #include "view/cube_view.h"
 #include "view/load_object.h"
@@ -22,37 +21,37 @@ namespace krovane {
 namespace {
 
 struct CommandText {
-  int id;
+  Command command;
   const char* text;
 };
 
 // Status prompt and tooltip of each command, split at "\n".
 constexpr CommandText kCommandStrings[] = {
-    {ID_SPIN, "Play 3-D cube\nToggle Spin"},
-    {ID_LOAD_NEW_OBJECT, "Load New Object \n Load Object"},
-    {ID_OPTIONS, "Change rendering options\n Options"},
-    {ID_ENVIRONMENT_MAP, "Environment map object\n Environment mapping"},
-    {ID_APP_ABOUT, "Display program information, version number and copyright\nAbout"},
-    {ID_APP_EXIT, "Quit the application; prompts to save documents\nExit"},
-    {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},
+    {Command::kSpin, "Play 3-D cube\nToggle Spin"},
+    {Command::kLoadNewObject, "Load New Object \n Load Object"},
+    {Command::kOptions, "Change rendering options\n Options"},
+    {Command::kEnvironmentMap, "Environment map object\n Environment mapping"},
+    {Command::kAbout, "Display program information, version number and copyright\nAbout"},
+    {Command::kExit, "Quit the application; prompts to save documents\nExit"},
+    {Command::kToolbar, "Show or hide the toolbar\nToggle ToolBar"},
 };
 
 // The toolbar's buttons, in order; the n-th takes the n-th picture.
-constexpr int kToolbarButtons[] = {ID_SPIN, ID_LOAD_NEW_OBJECT, ID_OPTIONS, ID_APP_ABOUT,
-                                   ID_ENVIRONMENT_MAP};
+constexpr Command kToolbarButtons[] = {Command::kSpin, Command::kLoadNewObject, Command::kOptions,
+                                       Command::kAbout, Command::kEnvironmentMap};
 constexpr int kToolbarImageWidth = 16;
 constexpr int kToolbarImageHeight = 15;
 
 }  // namespace
 
-const char* CommandString(int id) {
+const char* CommandString(Command command) {
   for (const CommandText& c : kCommandStrings)
-    if (c.id == id) return c.text;
+    if (c.command == command) return c.text;
   return "";
 }
 
-QString CommandTooltip(int id) {
-  const QString text = CommandString(id);
+QString CommandTooltip(Command command) {
+  const QString text = CommandString(command);
   const qsizetype newline = text.indexOf('\n');
   return newline < 0 ? QString() : text.mid(newline + 1);
 }
@@ -80,27 +79,28 @@ bool CMainFrame::OnCreate() {
 
   // Menu, accelerators and toolbar.
   QMenu* file = menuBar()->addMenu("&File");
-  AddCommand(file, "&Spin\tCtrl+S", ID_SPIN);
-  AddCommand(file, "&New\tCtrl+N", ID_LOAD_NEW_OBJECT);
+  AddCommand(file, "&Spin\tCtrl+S", Command::kSpin);
+  AddCommand(file, "&New\tCtrl+N", Command::kLoadNewObject);
   file->addSeparator();
-  AddCommand(file, "E&xit", ID_APP_EXIT);
+  AddCommand(file, "E&xit", Command::kExit);
   QMenu* view = menuBar()->addMenu("&View");
-  AddCommand(view, "&Toolbar", ID_VIEW_TOOLBAR);
-  AddCommand(view, "&Options", ID_OPTIONS);
-  AddCommand(view, "&Environment map", ID_ENVIRONMENT_MAP);
+  AddCommand(view, "&Toolbar", Command::kToolbar);
+  AddCommand(view, "&Options", Command::kOptions);
+  AddCommand(view, "&Environment map", Command::kEnvironmentMap);
   QMenu* help = menuBar()->addMenu("&Help");
-  AddCommand(help, "&About Krovane...", ID_APP_ABOUT);
+  AddCommand(help, "&About Krovane...", Command::kAbout);
   for (QMenu* menu : {file, view, help})
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
-  for (int id : {ID_SPIN, ID_ENVIRONMENT_MAP, ID_VIEW_TOOLBAR}) actions_.at(id)->setCheckable(true);
+  for (Command c : {Command::kSpin, Command::kEnvironmentMap, Command::kToolbar})
+    actions_.at(c)->setCheckable(true);
 
   // The menu texts name Ctrl+S and Ctrl+N, so those keys send the commands
   // (the texts stay as they are: the tab part is shown, not Qt's own).
-  actions_.at(ID_SPIN)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  actions_.at(ID_LOAD_NEW_OBJECT)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  actions_.at(Command::kSpin)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  actions_.at(Command::kLoadNewObject)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   // The accelerator table: next and previous pane, which nothing binds.
-  AddCommand(this, "Next Pane", ID_NEXT_PANE)->setShortcut(QKeySequence(Qt::Key_F6));
-  AddCommand(this, "Previous Pane", ID_PREV_PANE)
+  AddCommand(this, "Next Pane", Command::kNextPane)->setShortcut(QKeySequence(Qt::Key_F6));
+  AddCommand(this, "Previous Pane", Command::kPreviousPane)
       ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
 
   if (!CreateToolBar()) return false;
@@ -123,14 +123,13 @@ bool CMainFrame::OnCreate() {
   return true;
 }
 
-QAction* CMainFrame::AddCommand(QWidget* to, const char* text, int id) {
+QAction* CMainFrame::AddCommand(QWidget* to, const char* text, Command command) {
   auto* action = new QAction(text, this);
-  action->setData(id);
-  action->setToolTip(CommandTooltip(id));
+  action->setToolTip(CommandTooltip(command));
   action->setIconVisibleInMenu(false);  // the pictures belong to the toolbar only
-  connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
+  connect(action, &QAction::triggered, this, [this, command] { OnCmdMsg(command); });
   to->addAction(action);
-  actions_.emplace(id, action);
+  actions_.emplace(command, action);
   return action;
 }
 
@@ -157,49 +156,49 @@ bool CMainFrame::CreateToolBar() {
   return true;
 }
 
-QAction* CMainFrame::Action(int id) const {
-  const auto it = actions_.find(id);
+QAction* CMainFrame::Action(Command command) const {
+  const auto it = actions_.find(command);
   return it == actions_.end() ? nullptr : it->second;
 }
 
-bool CMainFrame::OnCmdMsg(int id) {
-  const bool handled = RouteCommand(id);
+bool CMainFrame::OnCmdMsg(Command command) {
+  const bool handled = RouteCommand(command);
   UpdateCommandUI();  // the check marks follow at once, as the framework's idle update does
   return handled;
 }
 
-bool CMainFrame::RouteCommand(int id) {
+bool CMainFrame::RouteCommand(Command command) {
   // The view's bindings.
-  if (view_ && id == ID_SPIN) {
+  if (view_ && command == Command::kSpin) {
     view_->OnSpin();
     return true;
   }
-  if (view_ && id == ID_ENVIRONMENT_MAP) {
+  if (view_ && command == Command::kEnvironmentMap) {
     view_->OnEnvironmentMap();
     return true;
   }
-  if (app_.Document().OnCmdMsg(id)) return true;
+  if (app_.Document().OnCmdMsg(command)) return true;
   // The frame's.
-  switch (id) {
-    case ID_LOAD_NEW_OBJECT:
+  switch (command) {
+    case Command::kLoadNewObject:
       OnLoadNewObject();
       return true;
-    case ID_OPTIONS:
+    case Command::kOptions:
       OnOptions();
       return true;
-    case ID_VIEW_TOOLBAR:
+    case Command::kToolbar:
       OnBarCheck();
       return true;
     default:
-      return app_.OnCmdMsg(id);
+      return app_.OnCmdMsg(command);
   }
 }
 
 void CMainFrame::UpdateCommandUI() {
   if (actions_.empty()) return;
-  actions_.at(ID_SPIN)->setChecked(view_ && view_->OnUpdateSpin());
-  actions_.at(ID_ENVIRONMENT_MAP)->setChecked(view_ && view_->OnUpdateEnvironmentMap());
-  actions_.at(ID_VIEW_TOOLBAR)->setChecked(toolBar_ != nullptr && toolBar_->isVisible());
+  actions_.at(Command::kSpin)->setChecked(view_ && view_->OnUpdateSpin());
+  actions_.at(Command::kEnvironmentMap)->setChecked(view_ && view_->OnUpdateEnvironmentMap());
+  actions_.at(Command::kToolbar)->setChecked(toolBar_ != nullptr && toolBar_->isVisible());
 }
 
 void CMainFrame::OnBarCheck() {
@@ -228,15 +227,14 @@ void CMainFrame::OnOptions() {
   if (view == nullptr) return;
   RenderSettings& settings = app_.Viewer().settings;
   const float edgeAngle = settings.edgeAngle;
-  const std::int32_t smooth = settings.smooth;
-  const std::int32_t highQuality = settings.highQuality;
+  const bool smooth = settings.smooth;
+  const bool highQuality = settings.highQuality;
 
   app_.Options().DoModal(this);
 
-  if (settings.highQuality != highQuality) view->State().rebuildPending = 1;
+  if (settings.highQuality != highQuality) view->State().rebuildPending = true;
   if (settings.edgeAngle != edgeAngle) {
-    RebuildCornerNormals(app_.Viewer().model, SmoothingThreshold(settings.edgeAngle));
-    view->CompileModelList();
+    RebuildObject(*view, SmoothingThreshold(settings.edgeAngle));
   } else if (settings.smooth != smooth) {
     view->CompileModelList();
   }
@@ -296,20 +294,20 @@ void CMainFrame::OnSize(int cx, int cy) {
   if (view_) view_->OnSize(cx, cy);
 }
 
-void CMainFrame::OnLButtonDown(std::uint32_t flags, int x, int y) {
-  if (view_) view_->OnLButtonDown(flags, x, y);
+void CMainFrame::OnLButtonDown(PointerState held, int x, int y) {
+  if (view_) view_->OnLButtonDown(held, x, y);
 }
 
-void CMainFrame::OnRButtonDown(std::uint32_t flags, int x, int y) {
-  if (view_) view_->OnRButtonDown(flags, x, y);
+void CMainFrame::OnRButtonDown(PointerState held, int x, int y) {
+  if (view_) view_->OnRButtonDown(held, x, y);
 }
 
-void CMainFrame::OnMouseMove(std::uint32_t flags, int x, int y) {
-  if (view_) view_->OnMouseMove(flags, x, y);
+void CMainFrame::OnMouseMove(PointerState held, int x, int y) {
+  if (view_) view_->OnMouseMove(held, x, y);
 }
 
-void CMainFrame::OnKeyDown(std::uint32_t key, std::uint32_t repeatCount, std::uint32_t flags) {
-  if (view_) view_->OnKeyDown(key, repeatCount, flags);
+void CMainFrame::OnKeyDown(ViewKey key) {
+  if (view_) view_->OnKeyDown(key);
 }
 
 void CMainFrame::OnTimer(int id) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/qt/gl_window.h"
 #include "platform/qt/qt_notifier.h"
 
@@ -23,10 +24,10 @@ inline constexpr int kFrameSize = 320;
 inline constexpr char kToolbarPicture[] = ":/krovane/toolbar.png";
 
 // The status-and-tooltip string of a command ("prompt\ntooltip"); empty for
-// ids without one.
-const char* CommandString(int id);
+// commands without one.
+const char* CommandString(Command command);
 // The tooltip part of a command string (after "\n"), kept as it stands.
-QString CommandTooltip(int id);
+QString CommandTooltip(Command command);
 
 class CMainFrame : public QMainWindow, public GlWindowClient {
  public:
@@ -40,7 +41,7 @@ class CMainFrame : public QMainWindow, public GlWindowClient {
 
   // Offers the command to the view, the document, the frame and the
   // application, in this order; false when none binds it.
-  bool OnCmdMsg(int id);
+  bool OnCmdMsg(Command command);
   // Check marks of Spin, Environment map and Toolbar from their state.
   void UpdateCommandUI();
 
@@ -56,16 +57,16 @@ class CMainFrame : public QMainWindow, public GlWindowClient {
   QWidget* ViewWidget() const { return viewWidget_; }
   QToolBar* ToolBar() const { return toolBar_; }
   // The menu or accelerator action that sends the command (the menu's for
-  // ids that have both).
-  QAction* Action(int id) const;
+  // commands that have both).
+  QAction* Action(Command command) const;
 
   // GlWindowClient: the view's window events.
   void OnDraw() override;
   void OnSize(int cx, int cy) override;
-  void OnLButtonDown(std::uint32_t flags, int x, int y) override;
-  void OnRButtonDown(std::uint32_t flags, int x, int y) override;
-  void OnMouseMove(std::uint32_t flags, int x, int y) override;
-  void OnKeyDown(std::uint32_t key, std::uint32_t repeatCount, std::uint32_t flags) override;
+  void OnLButtonDown(PointerState held, int x, int y) override;
+  void OnRButtonDown(PointerState held, int x, int y) override;
+  void OnMouseMove(PointerState held, int x, int y) override;
+  void OnKeyDown(ViewKey key) override;
   void OnTimer(int id) override;
 
  protected:
@@ -75,8 +76,8 @@ class CMainFrame : public QMainWindow, public GlWindowClient {
   QMenu* createPopupMenu() override { return nullptr; }  // no toolbar menu of Qt's own
 
  private:
-  QAction* AddCommand(QWidget* to, const char* text, int id);
-  bool RouteCommand(int id);
+  QAction* AddCommand(QWidget* to, const char* text, Command command);
+  bool RouteCommand(Command command);
   bool CreateToolBar();
   void DestroyView();
 
@@ -86,7 +87,7 @@ class CMainFrame : public QMainWindow, public GlWindowClient {
   QWidget* viewWidget_ = nullptr;
   std::unique_ptr<CCubeView> view_;
   QToolBar* toolBar_ = nullptr;
-  std::map<int, QAction*> actions_;
+  std::map<Command, QAction*> actions_;
 };
 
 }  // namespace krovane

@@ -5,7 +5,7 @@
 
 namespace krovane {
 
-int RunDesktop(int, char**) {
+int StartWindowProgram(int, char**) {
   std::fputs("krovane: this build has no desktop program; use --info or --render\n", stderr);
   return 2;
 }

@@ -1,8 +1,6 @@
 // The Options dialog.
 #include "app/options_dialog.h"
 
-#include <locale.h>
-
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -14,9 +12,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
-#include <charconv>
-#include <clocale>
-#include <cstdlib>
+#include <algorithm>
 
 #include "view/cube_view.h"
 
@@ -24,29 +20,19 @@ namespace krovane {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// The C locale, so that the decimal point is '.' whatever the user's locale.
-locale_t CLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
-}
-
-// Qt's scroll-bar actions as the framework's scroll codes (a drag of the
-// thumb is SB_THUMBTRACK, its release SB_THUMBPOSITION and SB_ENDSCROLL).
+// Qt's scroll-bar actions as the bars' steps (a drag of the thumb is
+// kThumbTrack, its release kThumbPosition and kEndScroll).
 struct ScrollAction {
   int action;
-  int code;
+  ScrollStep step;
 };
 constexpr ScrollAction kScrollActions[] = {
-    {QAbstractSlider::SliderSingleStepSub, SB_LINELEFT},
-    {QAbstractSlider::SliderSingleStepAdd, SB_LINERIGHT},
-    {QAbstractSlider::SliderPageStepSub, SB_PAGELEFT},
-    {QAbstractSlider::SliderPageStepAdd, SB_PAGERIGHT},
-    {QAbstractSlider::SliderToMinimum, SB_LEFT},
-    {QAbstractSlider::SliderToMaximum, SB_RIGHT},
+    {QAbstractSlider::SliderSingleStepSub, ScrollStep::kLineLeft},
+    {QAbstractSlider::SliderSingleStepAdd, ScrollStep::kLineRight},
+    {QAbstractSlider::SliderPageStepSub, ScrollStep::kPageLeft},
+    {QAbstractSlider::SliderPageStepAdd, ScrollStep::kPageRight},
+    {QAbstractSlider::SliderToMinimum, ScrollStep::kLeft},
+    {QAbstractSlider::SliderToMaximum, ScrollStep::kRight},
 };
 
 // The dialog's font: the application's font at 8 points, as the template asks.
@@ -57,49 +43,6 @@ QFont DialogFont() {
 }
 
 }  // namespace
-
-std::optional<double> ParseDialogNumber(const std::string& text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
-  const std::size_t start = i;
-  // [+-] digits [. digits] or [+-] . digits, then an optional exponent.
-  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < n && IsDigit(text[i])) ++i, ++digits;
-  if (i < n && text[i] == '.') {
-    ++i;
-    while (i < n && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;  // no number at all
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < n && IsDigit(text[j])) {
-      while (j < n && IsDigit(text[j])) ++j;
-      i = j;
-    }
-  }
-  const std::string number = text.substr(start, i - start);
-  const double value = strtod_l(number.c_str(), nullptr, CLocale());
-  // A zero must be written starting with the digit 0 ("-0" and ".0" are not
-  // taken), as the framework's own check of the text does.
-  if (value == 0.0 && text[start] != '0') return std::nullopt;
-  while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i != n) return std::nullopt;
-  return value;
-}
-
-std::string FormatDialogNumber(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                    std::chars_format::general, 6);
-  return std::string(buffer, result.ptr);
-}
-
-int SwatchComponent(int value) {
-  return static_cast<int>(value * 2.55) & 0xFF;
-}
 
 namespace {
 
@@ -135,25 +78,27 @@ COptionsDialog::COptionsDialog(RenderSettings& settings)
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(units_.X(183), units_.Y(197));
 
-  const auto place = [this](QWidget* w, int id, int x, int y, int cx, int cy) {
+  const auto place = [this](QWidget* w, std::optional<OptionsControl> id, int x, int y, int cx,
+                            int cy) {
     w->setGeometry(units_.Control(x, y, cx, cy));
-    if (id != 0) {
-      controls_[id] = w;
-      w->setObjectName(QString::number(id));
+    if (id) {
+      controls_[*id] = w;
+      w->setObjectName(QString::number(static_cast<int>(*id)));
     }
   };
   // The controls in the template's order, which is also the tab order.
   auto* ok = new QPushButton("OK", this);
   ok->setDefault(true);
-  place(ok, IDOK, 65, 176, 50, 14);
+  place(ok, OptionsControl::kOk, 65, 176, 50, 14);
   connect(ok, &QPushButton::clicked, this, &COptionsDialog::accept);
 
   QScrollBar** bars[3] = {&red_, &green_, &blue_};
-  const int barIds[3] = {IDC_RED, IDC_GREEN, IDC_BLUE};
+  const OptionsControl barIds[3] = {OptionsControl::kRed, OptionsControl::kGreen,
+                                    OptionsControl::kBlue};
   const int barY[3] = {25, 40, 54};
   for (int i = 0; i < 3; ++i) {
     auto* bar = new QScrollBar(Qt::Horizontal, this);
-    bar->setRange(0, 100);
+    bar->setRange(0, kColourBarMax);
     bar->setSingleStep(1);
     bar->setPageStep(1);
     bar->setFocusPolicy(Qt::NoFocus);  // no tab stop
@@ -164,31 +109,31 @@ COptionsDialog::COptionsDialog(RenderSettings& settings)
     // before the move takes effect.
     connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
       if (action == QAbstractSlider::SliderMove) {
-        OnHScroll(SB_THUMBTRACK, bar->sliderPosition(), bar);
+        OnHScroll(ScrollStep::kThumbTrack, bar->sliderPosition(), bar);
         return;
       }
       for (const ScrollAction& a : kScrollActions)
-        if (a.action == action) OnHScroll(a.code, 0, bar);
+        if (a.action == action) OnHScroll(a.step, 0, bar);
     });
     connect(bar, &QAbstractSlider::sliderReleased, this, [this, bar] {
-      OnHScroll(SB_THUMBPOSITION, bar->sliderPosition(), bar);
-      OnHScroll(SB_ENDSCROLL, 0, bar);
+      OnHScroll(ScrollStep::kThumbPosition, bar->sliderPosition(), bar);
+      OnHScroll(ScrollStep::kEndScroll, 0, bar);
     });
     *bars[i] = bar;
   }
 
   smooth_ = new QCheckBox("Smooth", this);
-  place(smooth_, IDC_SMOOTH, 21, 89, 40, 10);
+  place(smooth_, OptionsControl::kSmooth, 21, 89, 40, 10);
   edgeAngle_ = new QLineEdit(this);
-  place(edgeAngle_, IDC_EDGE_ANGLE, 75, 87, 40, 14);
+  place(edgeAngle_, OptionsControl::kEdgeAngle, 75, 87, 40, 14);
   auto* label = new QLabel("Edge angle", this);
-  place(label, 0, 119, 90, 47, 8);
+  place(label, std::nullopt, 119, 90, 47, 8);
 
   // Group boxes only frame their controls: they lie below them and let the
   // mouse through, like the template's group boxes.
   const auto group = [this, &place](const char* title, int x, int y, int cx, int cy) {
     auto* box = new QGroupBox(title, this);
-    place(box, 0, x, y, cx, cy);
+    place(box, std::nullopt, x, y, cx, cy);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     box->setFocusPolicy(Qt::NoFocus);
     box->lower();
@@ -198,14 +143,15 @@ COptionsDialog::COptionsDialog(RenderSettings& settings)
   group("Environment mapping", 14, 109, 155, 32);
 
   highQuality_ = new QCheckBox("High Quality", this);
-  place(highQuality_, IDC_HIGH_QUALITY, 20, 125, 55, 10);
+  place(highQuality_, OptionsControl::kHighQuality, 20, 125, 55, 10);
   auto* preview = new QLabel(this);  // an empty frame nothing draws into
-  place(preview, IDC_ENV_PREVIEW, 138, 114, 28, 28);
+  place(preview, OptionsControl::kEnvironmentPreview, 138, 114, 28, 28);
 
   group("Preview type", 14, 142, 155, 28);
   previewType_ = new QButtonGroup(this);
   const char* types[3] = {"polygons", "wireframe", "points"};
-  const int typeIds[3] = {IDC_POLYGONS, IDC_WIREFRAME, IDC_POINTS};
+  const OptionsControl typeIds[3] = {OptionsControl::kPolygons, OptionsControl::kWireframe,
+                                     OptionsControl::kPoints};
   const int typeX[3] = {18, 70, 127};
   const int typeW[3] = {45, 47, 35};
   for (int i = 0; i < 3; ++i) {
@@ -241,10 +187,10 @@ int COptionsDialog::DoModal(QWidget* owner) {
 void COptionsDialog::OnInitDialog() {
   UpdateData(false);
   for (QScrollBar* bar : {red_, green_, blue_}) {
-    bar->setRange(0, 100);
+    bar->setRange(0, kColourBarMax);
     bar->setValue(SettingOf(bar));
   }
-  controls_.at(IDOK)->setFocus();  // the first control with a tab stop
+  controls_.at(OptionsControl::kOk)->setFocus();  // the first control with a tab stop
 }
 
 std::int32_t& COptionsDialog::SettingOf(const QScrollBar* bar) {
@@ -253,31 +199,8 @@ std::int32_t& COptionsDialog::SettingOf(const QScrollBar* bar) {
   return settings_.backgroundBlue;
 }
 
-void COptionsDialog::OnHScroll(int code, int thumbPosition, QScrollBar* bar) {
-  int position = bar->value();
-  switch (code) {
-    case SB_LINELEFT:
-    case SB_PAGELEFT:
-      position -= 1;
-      break;
-    case SB_LINERIGHT:
-    case SB_PAGERIGHT:
-      position += 1;
-      break;  // a page is one step too
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      position = thumbPosition;
-      break;
-    case SB_LEFT:
-      position = 0;
-      break;
-    case SB_RIGHT:
-      position = 100;
-      break;
-    default:
-      break;  // SB_ENDSCROLL and others leave it
-  }
-  position = std::clamp(position, 0, 100);
+void COptionsDialog::OnHScroll(ScrollStep step, int thumbPosition, QScrollBar* bar) {
+  const int position = ScrollBarPosition(bar->value(), step, thumbPosition);
   SettingOf(bar) = position;  // written at once: the view shows it at its next frame
   bar->setSliderPosition(position);
   bar->setValue(position);
@@ -288,12 +211,12 @@ void COptionsDialog::OnHScroll(int code, int thumbPosition, QScrollBar* bar) {
 
 bool COptionsDialog::UpdateData(bool saveAndValidate) {
   if (!saveAndValidate) {
-    smooth_->setChecked(settings_.smooth == 1);
+    smooth_->setChecked(settings_.smooth);
     red_->setValue(settings_.backgroundRed);
     edgeAngle_->setText(QString::fromStdString(FormatDialogNumber(settings_.edgeAngle)));
     green_->setValue(settings_.backgroundGreen);
     blue_->setValue(settings_.backgroundBlue);
-    highQuality_->setChecked(settings_.highQuality == 1);
+    highQuality_->setChecked(settings_.highQuality);
     // An index outside the group selects no button.
     previewType_->setExclusive(false);
     for (QAbstractButton* b : previewType_->buttons()) b->setChecked(false);
@@ -301,7 +224,7 @@ bool COptionsDialog::UpdateData(bool saveAndValidate) {
     previewType_->setExclusive(true);
     return true;
   }
-  settings_.smooth = smooth_->isChecked() ? 1 : 0;
+  settings_.smooth = smooth_->isChecked();
   settings_.backgroundRed = red_->value();
   const auto fail = [this](const QString& message) {
     notices_.Show({kApplicationTitle, message.toStdString(), NoticeIcon::kWarning});
@@ -309,17 +232,17 @@ bool COptionsDialog::UpdateData(bool saveAndValidate) {
     edgeAngle_->selectAll();
     return false;
   };
-  const std::optional<double> number = ParseDialogNumber(edgeAngle_->text().toStdString());
-  if (!number) return fail(kEnterNumberMessage);
-  const auto angle = static_cast<float>(*number);
-  if (!(angle >= 0.0f && angle <= 180.0f))
+  EdgeAngleProblem problem = EdgeAngleProblem::kNone;
+  const std::optional<float> angle = ParseEdgeAngle(edgeAngle_->text().toStdString(), &problem);
+  if (problem == EdgeAngleProblem::kNotANumber) return fail(kEnterNumberMessage);
+  if (!angle)
     return fail(QString(kEnterRangeMessage)
-                    .arg(QString::fromStdString(FormatDialogNumber(0.0f)),
-                         QString::fromStdString(FormatDialogNumber(180.0f))));
-  settings_.edgeAngle = angle;
+                    .arg(QString::fromStdString(FormatDialogNumber(kMinEdgeAngle)),
+                         QString::fromStdString(FormatDialogNumber(kMaxEdgeAngle))));
+  settings_.edgeAngle = *angle;
   settings_.backgroundGreen = green_->value();
   settings_.backgroundBlue = blue_->value();
-  settings_.highQuality = highQuality_->isChecked() ? 1 : 0;
+  settings_.highQuality = highQuality_->isChecked();
   settings_.previewType = previewType_->checkedId();  // -1 when none is selected
   return true;
 }
@@ -328,7 +251,7 @@ void COptionsDialog::accept() {
   if (UpdateData(true)) QDialog::accept();
 }
 
-QWidget* COptionsDialog::Control(int id) const {
+QWidget* COptionsDialog::Control(OptionsControl id) const {
   const auto it = controls_.find(id);
   return it == controls_.end() ? nullptr : it->second;
 }

@@ -14,6 +14,7 @@
 #include "platform/png_file.h"
 #include "view/cube_view.h"
 #include "view/load_object.h"
+#include "view/options_values.h"
 
 namespace krovane {
 
@@ -39,7 +40,7 @@ struct RenderOptions {
   std::optional<float> edgeAngle;
   bool envMap = false;
   bool highQuality = false;
-  std::uint32_t viewKey = 0;
+  ViewKey viewKey = ViewKey::kOther;  // kOther: no view key
   std::optional<std::pair<int, int>> turn;
   bool transparent = false;  // alpha 0 where nothing is drawn, RGBA PNG
 };
@@ -108,10 +109,8 @@ int ParseOptions(int argc, char** argv, RenderOptions& o) {
     } else if (arg == "--flat") {
       o.flat = true;
     } else if (arg == "--edge-angle") {
-      const std::optional<float> angle = value(v) ? ParseFloat(v) : std::nullopt;
-      if (!angle || !(*angle >= 0.0f && *angle <= 180.0f)) {
-        return UsageError("--edge-angle takes degrees, 0 to 180");
-      }
+      const std::optional<float> angle = value(v) ? ParseEdgeAngle(v) : std::nullopt;
+      if (!angle) return UsageError("--edge-angle takes degrees, 0 to 180");
       o.edgeAngle = *angle;
     } else if (arg == "--envmap") {
       o.envMap = true;
@@ -120,7 +119,8 @@ int ParseOptions(int argc, char** argv, RenderOptions& o) {
     } else if (arg == "--view") {
       int key = 0;
       if (!value(v) || !ParseInt(v, 1, 3, key)) return UsageError("--view takes 1, 2 or 3");
-      o.viewKey = VK_1 + static_cast<std::uint32_t>(key - 1);
+      constexpr ViewKey kViewKeys[3] = {ViewKey::kFrontView, ViewKey::kSideView, ViewKey::kTopView};
+      o.viewKey = kViewKeys[key - 1];
     } else if (arg == "--turn") {
       int d[2];
       if (!value(v) || !ParseInts(v, ',', 2, -kMaxTurn, kMaxTurn, d)) {
@@ -152,9 +152,9 @@ int RunRenderCommand(int argc, char** argv) {
   settings.backgroundGreen = o.background[1];
   settings.backgroundBlue = o.background[2];
   settings.previewType = o.previewType;
-  settings.smooth = o.flat ? 0 : 1;
+  settings.smooth = !o.flat;
   if (o.edgeAngle) settings.edgeAngle = *o.edgeAngle;
-  if (o.highQuality) settings.highQuality = 1;
+  settings.highQuality = o.highQuality;
 
   StderrNotifier notifier;
   HeadlessViewWindow window(o.width, o.height);
@@ -181,15 +181,15 @@ int RunRenderCommand(int argc, char** argv) {
 
   // The quality option reaches the texture filters as after the Options
   // dialog: at the next frame.
-  if (o.highQuality) view.State().rebuildPending = 1;
+  if (o.highQuality) view.State().rebuildPending = true;
   if (o.envMap) view.OnEnvironmentMap();
   const int framesBefore = window.SwapCount();
-  if (o.viewKey != 0) view.OnKeyDown(o.viewKey, 1, 0);
+  if (o.viewKey != ViewKey::kOther) view.OnKeyDown(o.viewKey);
   if (o.turn) {
     const int x = o.width / 2;
     const int y = o.height / 2;
-    view.OnLButtonDown(MK_LBUTTON, x, y);
-    view.OnMouseMove(MK_LBUTTON, x + o.turn->first, y + o.turn->second);
+    view.OnLButtonDown(PointerState::kLeftButton, x, y);
+    view.OnMouseMove(PointerState::kLeftButton, x + o.turn->first, y + o.turn->second);
   }
   if (window.SwapCount() == framesBefore) view.OnDraw();
 

@@ -2,13 +2,10 @@
 #include "app/splash_window.h"
 
 #include <QtGui/QGuiApplication>
-#include <QtGui/QKeyEvent>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 
-#include "platform/input.h"
-#include "platform/qt/key_codes.h"
+#include "platform/qt/qt_input.h"
 
 namespace krovane {
 
@@ -83,48 +80,12 @@ void CSplashWindow::HideSplashScreen() {
   if (owner != nullptr) owner->update();
 }
 
-void CSplashWindow::FilterSplashMessage(std::uint32_t message) {
-  if (current_ == nullptr) return;
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCMBUTTONDOWN:
-      current_->HideSplashScreen();
-      break;
-    default:
-      break;
-  }
+void CSplashWindow::FilterSplashMessage(PressKind press) {
+  if (current_ != nullptr && press != PressKind::kOther) current_->HideSplashScreen();
 }
 
 bool SplashEventFilter::eventFilter(QObject* watched, QEvent* event) {
-  std::uint32_t message = 0;
-  switch (event->type()) {
-    // Qt offers every key press to the shortcuts first, as ShortcutOverride;
-    // a key that is a shortcut (F6, Ctrl+S) never arrives as KeyPress.
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress: {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      message = IsSystemKey(key->key(), key->modifiers()) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-      break;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonPress: {
-      const auto* mouse = static_cast<QMouseEvent*>(event);
-      const bool client = event->type() == QEvent::MouseButtonPress;
-      if (mouse->button() == Qt::LeftButton) message = client ? WM_LBUTTONDOWN : WM_NCLBUTTONDOWN;
-      if (mouse->button() == Qt::RightButton) message = client ? WM_RBUTTONDOWN : WM_NCRBUTTONDOWN;
-      if (mouse->button() == Qt::MiddleButton) message = client ? WM_MBUTTONDOWN : WM_NCMBUTTONDOWN;
-      break;
-    }
-    default:
-      break;
-  }
-  if (message != 0) CSplashWindow::FilterSplashMessage(message);
+  CSplashWindow::FilterSplashMessage(PressKindOf(*event));
   return QObject::eventFilter(watched, event);
 }
 

@@ -5,7 +5,8 @@
 #include <QtCore/QBasicTimer>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
-#include <cstdint>
+
+#include "platform/input.h"
 
 namespace krovane {
 
@@ -20,9 +21,9 @@ class CSplashWindow : public QWidget {
   // visible, else on the primary screen's work area), unless the splash is
   // off or already shown. A picture that cannot be loaded shows nothing.
   static void OpenSplash(QWidget* owner);
-  // Closes the splash when the message (WM_* code) is a key or mouse press;
-  // the message itself goes on to its target.
-  static void FilterSplashMessage(std::uint32_t message);
+  // Closes the splash when the event is a key or mouse press; the event
+  // itself goes on to its target.
+  static void FilterSplashMessage(PressKind press);
   // Closes the splash now, if it is shown.
   static void CloseSplash();
   // The splash on screen, or null.
@@ -51,8 +52,8 @@ class CSplashWindow : public QWidget {
   static int timerPeriodMs_;
 };
 
-// Watches every event of the application and hands key and mouse presses to
-// the splash screen as their WM_* codes; never stops an event.
+// Watches every event of the application and hands its press kind to the
+// splash screen; never stops an event.
 class SplashEventFilter : public QObject {
  public:
   using QObject::QObject;

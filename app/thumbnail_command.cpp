@@ -10,9 +10,9 @@
 
 #include "app/cli_support.h"
 #include "app/commands.h"
+#include "platform/command_line.h"
 #include "platform/headless/headless_view_window.h"
 #include "platform/png_file.h"
-#include "platform/thumbnail_arguments.h"
 #include "platform/watchdog.h"
 #include "view/cube_view.h"
 #include "view/thumbnail.h"

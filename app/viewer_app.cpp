@@ -6,9 +6,9 @@
 #include <QtWidgets/QFileDialog>
 
 #include "app/about_box.h"
-#include "app/command_line.h"
 #include "app/main_frame.h"
 #include "app/splash_window.h"
+#include "platform/command_line.h"
 #include "platform/input.h"
 #include "view/cube_view.h"
 
@@ -79,21 +79,21 @@ void CViewerApp::ExitInstance() {
   }
 }
 
-bool CViewerApp::OnCmdMsg(int id) {
-  switch (id) {
-    case ID_APP_ABOUT:
+bool CViewerApp::OnCmdMsg(Command command) {
+  switch (command) {
+    case Command::kAbout:
       OnAppAbout();
       return true;
-    case ID_FILE_NEW:  // the framework's New: the one document starts afresh
+    case Command::kFileNew:  // the framework's New: the one document starts afresh
       document_.OnNewDocument();
       return true;
-    case ID_FILE_OPEN: {  // the framework's Open: a file as the document
+    case Command::kFileOpen: {  // the framework's Open: a file as the document
       const QString path = QFileDialog::getOpenFileName(
           frame_.get(), QString(), QString(), FileDialogFilters("All Files (*.*)|*.*").join(";;"));
       if (!path.isEmpty()) OpenDocumentFile(path);
       return true;
     }
-    case ID_APP_EXIT:
+    case Command::kExit:
       if (frame_) frame_->close();
       return true;
     default:

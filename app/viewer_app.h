@@ -10,6 +10,7 @@
 #include "app/cube_doc.h"
 #include "app/options_dialog.h"
 #include "app/profile.h"
+#include "platform/input.h"
 #include "platform/qt/qt_notifier.h"
 #include "view/viewer_state.h"
 
@@ -43,8 +44,8 @@ class CViewerApp {
   void ExitInstance();
 
   // Commands bound to the application: About, the framework's New and Open,
-  // and Exit. Returns false for other ids.
-  bool OnCmdMsg(int id);
+  // and Exit. Returns false for other commands.
+  bool OnCmdMsg(Command command);
   void OnAppAbout();
 
   // Opens the file as the document (the framework's open): the document

@@ -67,7 +67,7 @@ struct BenchView {
   void LoadGrid() {
     ReadGrid(viewer.model);
     RebuildCornerNormals(viewer.model, kStartupThreshold);
-    view.State().showArrow = 0;
+    view.State().showArrow = false;
     view.CompileModelList();
     view.ComputeBoundingRadius();
   }

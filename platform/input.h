@@ -1,51 +1,61 @@
-// Mouse flags, virtual-key codes, message codes and command identifiers of the
-// framework the viewer was designed on; the back ends translate their events
-// into these.
+// The input the view and the shell take: pointer buttons and modifier keys,
+// the view's keys, the press kinds the splash screen watches, and the
+// commands of the menu and the toolbar. Each back end converts its own
+// events into these at its border.
 #pragma once
 
 #include <cstdint>
 
 namespace krovane {
 
-// Mouse-message flags.
-inline constexpr std::uint32_t MK_LBUTTON = 0x0001;
-inline constexpr std::uint32_t MK_RBUTTON = 0x0002;
-inline constexpr std::uint32_t MK_SHIFT = 0x0004;
-inline constexpr std::uint32_t MK_CONTROL = 0x0008;
-inline constexpr std::uint32_t MK_MBUTTON = 0x0010;
+// What is held during a pointer event: buttons and modifier keys, as a set.
+enum class PointerState : std::uint8_t {
+  kNone = 0,
+  kLeftButton = 1 << 0,
+  kRightButton = 1 << 1,
+  kMiddleButton = 1 << 2,
+  kShift = 1 << 3,
+  kControl = 1 << 4,
+};
 
-// Virtual-key codes (the digits and letters are their ASCII codes).
-inline constexpr std::uint32_t VK_SHIFT = 0x10;
-inline constexpr std::uint32_t VK_CONTROL = 0x11;
-inline constexpr std::uint32_t VK_ESCAPE = 0x1B;
-inline constexpr std::uint32_t VK_F6 = 0x75;
-inline constexpr std::uint32_t VK_1 = 0x31;
-inline constexpr std::uint32_t VK_2 = 0x32;
-inline constexpr std::uint32_t VK_3 = 0x33;
-inline constexpr std::uint32_t VK_C = 0x43;
+constexpr PointerState operator|(PointerState a, PointerState b) {
+  return static_cast<PointerState>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
 
-// Messages that the splash screen watches.
-inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
-inline constexpr std::uint32_t WM_SYSKEYDOWN = 0x0104;
-inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
-inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
-inline constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;
-inline constexpr std::uint32_t WM_NCLBUTTONDOWN = 0x00A1;
-inline constexpr std::uint32_t WM_NCRBUTTONDOWN = 0x00A4;
-inline constexpr std::uint32_t WM_NCMBUTTONDOWN = 0x00A7;
+// True when every member of `what` is in `state`.
+constexpr bool Has(PointerState state, PointerState what) {
+  return (static_cast<std::uint8_t>(state) & static_cast<std::uint8_t>(what)) ==
+         static_cast<std::uint8_t>(what);
+}
 
-// Command identifiers.
-inline constexpr int ID_SPIN = 32772;
-inline constexpr int ID_LOAD_NEW_OBJECT = 32777;
-inline constexpr int ID_OPTIONS = 32779;
-inline constexpr int ID_ENVIRONMENT_MAP = 32782;
-inline constexpr int ID_APP_ABOUT = 57664;
-inline constexpr int ID_APP_EXIT = 57665;
-inline constexpr int ID_FILE_NEW = 57600;
-inline constexpr int ID_FILE_OPEN = 57601;
-inline constexpr int ID_VIEW_TOOLBAR = 59392;
-inline constexpr int ID_NEXT_PANE = 57680;
-inline constexpr int ID_PREV_PANE = 57681;
+// A key press as the view sees it: the keys with a meaning of their own, and
+// every other key (which still stops the turning).
+enum class ViewKey : std::uint8_t {
+  kOther,
+  kFrontView,  // the digit 1 of the main keyboard
+  kSideView,   // 2
+  kTopView,    // 3
+  kResetZoom,  // C: pan and zoom back to their start
+};
+
+// The presses that close the splash screen, wherever they land (client area
+// or window frame, system keys included); everything else is kOther.
+enum class PressKind : std::uint8_t { kOther, kKey, kMouseButton };
+
+// The commands of the menu, the toolbar and the accelerator table.
+enum class Command : std::uint8_t {
+  kSpin,            // File > Spin
+  kLoadNewObject,   // File > New
+  kExit,            // File > Exit
+  kToolbar,         // View > Toolbar
+  kOptions,         // View > Options
+  kEnvironmentMap,  // View > Environment map
+  kAbout,           // Help > About
+  kFileNew,         // the framework's New: bound, but nothing sends it
+  kFileOpen,        // the framework's Open: bound, but nothing sends it
+  kNextPane,        // F6 in the accelerator table; nothing binds it
+  kPreviousPane,    // Shift+F6; nothing binds it
+};
 
 // The view's spin timer.
 inline constexpr int kSpinTimerId = 1;

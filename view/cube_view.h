@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/notice.h"
 #include "platform/view_window.h"
 #include "view/palette.h"
@@ -22,7 +23,7 @@ enum class LoadResult {
   kNothing,    // no path given
   kLoaded,     // the object was read, smoothed, compiled and framed
   kNotOpened,  // the file could not be opened; a notice said why
-  kRefused,    // the reader refused the file after its own notice
+  kRefused,    // the reader refused the file, or memory ran out, after a notice
 };
 
 // The view. It draws through the window's one rendering context, which it
@@ -59,15 +60,16 @@ class CCubeView {
   // New client size in pixels.
   void OnSize(int cx, int cy);
 
-  // Input, with the framework's flags (MK_*) and window coordinates.
-  void OnLButtonDown(std::uint32_t flags, int x, int y);
-  void OnRButtonDown(std::uint32_t flags, int x, int y);
-  void OnMouseMove(std::uint32_t flags, int x, int y);
-  void OnKeyDown(std::uint32_t key, std::uint32_t repeatCount, std::uint32_t flags);
+  // Input: what is held during the event and window coordinates; a key
+  // press as the view's key (auto-repeat sends it again).
+  void OnLButtonDown(PointerState held, int x, int y);
+  void OnRButtonDown(PointerState held, int x, int y);
+  void OnMouseMove(PointerState held, int x, int y);
+  void OnKeyDown(ViewKey key);
   void OnTimer(int timerId);
 
-  // Commands 32772 (Spin) and 32782 (Environment map); the update handlers
-  // return whether the menu item is checked.
+  // Commands Spin and Environment map; the update handlers return whether
+  // the menu item is checked.
   void OnSpin();
   bool OnUpdateSpin() const;
   void OnEnvironmentMap();

@@ -23,8 +23,8 @@ constexpr double kDegreesPerRadian = 57.295779513082323;
 }  // namespace
 
 void CCubeView::DrawScene() {
-  if (viewer_.inDraw != 0) return;
-  viewer_.inDraw = 1;
+  if (viewer_.inDraw) return;
+  viewer_.inDraw = true;
   const RenderSettings& settings = viewer_.settings;
   const ModelExtents& extents = viewer_.model.extents;
   const double r = state_.boundingRadius;
@@ -34,12 +34,12 @@ void CCubeView::DrawScene() {
 
   // Without a context (set-up failed) there is nothing to draw into.
   if (!window_.HasContext()) {
-    state_.rebuildPending = 0;
-    viewer_.inDraw = 0;
+    state_.rebuildPending = false;
+    viewer_.inDraw = false;
     return;
   }
 
-  if (state_.envMapEnabled == 1) {
+  if (state_.envMapEnabled) {
     glEnable(GL_TEXTURE_2D);
   } else {
     glDisable(GL_TEXTURE_2D);
@@ -52,12 +52,12 @@ void CCubeView::DrawScene() {
                static_cast<GLfloat>(settings.backgroundBlue * static_cast<double>(kPercent)), 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  if (state_.rebuildPending == 1) {
-    const GLfloat filter = settings.highQuality == 1 ? GL_LINEAR : GL_NEAREST;
+  if (state_.rebuildPending) {
+    const GLfloat filter = settings.highQuality ? GL_LINEAR : GL_NEAREST;
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     CompileModelList();
-    state_.rebuildPending = 0;
+    state_.rebuildPending = false;
   }
 
   glMatrixMode(GL_PROJECTION);
@@ -74,21 +74,21 @@ void CCubeView::DrawScene() {
   glTranslated(-(extents.minX.x + 0.5 * extents.spanX), -(extents.minY.y + 0.5 * extents.spanY),
                -(extents.minZ.z + 0.5 * extents.spanZ));
 
-  if (state_.showArrow == 1) {
+  if (state_.showArrow) {
     glShadeModel(GL_FLAT);
     glMaterialfv(GL_FRONT, GL_EMISSION, kArrowEmission);
     glBegin(GL_LINE_STRIP);
     for (const ModelPoint& point : viewer_.arrowPoints) glVertex3dv(&point.x);
     glEnd();
   } else {
-    glShadeModel(settings.smooth == 1 ? GL_SMOOTH : GL_FLAT);
+    glShadeModel(settings.smooth ? GL_SMOOTH : GL_FLAT);
     glEnable(GL_LIGHTING);
     glCallList(kObjectList);
   }
 
   glFinish();
   window_.SwapBuffers();
-  viewer_.inDraw = 0;
+  viewer_.inDraw = false;
 }
 
 void CCubeView::ApplyRotationStep() {

@@ -1,4 +1,6 @@
 // The view's mouse, key, timer and menu handlers.
+#include <algorithm>
+
 #include "platform/input.h"
 #include "view/cube_view.h"
 
@@ -17,23 +19,25 @@ constexpr double kTopView[12] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0};
 
 }  // namespace
 
-void CCubeView::OnLButtonDown(std::uint32_t, int x, int y) {
+void CCubeView::OnLButtonDown(PointerState, int x, int y) {
   state_.lastMouseX = x;
   state_.lastMouseY = y;
 }
 
-void CCubeView::OnRButtonDown(std::uint32_t flags, int x, int) {
-  if ((flags & MK_CONTROL) != 0) {
+void CCubeView::OnRButtonDown(PointerState held, int x, int) {
+  if (Has(held, PointerState::kControl)) {
     state_.lastMouseX = x;
   } else {
     state_.zoomAnchorX = x;
   }
 }
 
-void CCubeView::OnMouseMove(std::uint32_t flags, int x, int y) {
+void CCubeView::OnMouseMove(PointerState held, int x, int y) {
   const double r = state_.boundingRadius;
-  if ((flags & MK_CONTROL) != 0) {
-    if ((flags & MK_LBUTTON) != 0) {  // pan
+  const bool left = Has(held, PointerState::kLeftButton);
+  const bool right = Has(held, PointerState::kRightButton);
+  if (Has(held, PointerState::kControl)) {
+    if (left) {  // pan
       const int dx = x - state_.lastMouseX;
       const int dy = y - state_.lastMouseY;
       state_.panX += dx * r * kPanPerPixel;
@@ -44,7 +48,7 @@ void CCubeView::OnMouseMove(std::uint32_t flags, int x, int y) {
       state_.lastMouseX = x;
       state_.lastMouseY = y;
     }
-    if ((flags & MK_RBUTTON) != 0) {  // depth
+    if (right) {  // depth
       const int dx = x - state_.lastMouseX;
       state_.panZ += r * dx * kPanPerPixel;
       state_.rotationStepX = 0;
@@ -53,14 +57,14 @@ void CCubeView::OnMouseMove(std::uint32_t flags, int x, int y) {
     }
     return;
   }
-  if ((flags & MK_LBUTTON) != 0) {  // rotate
+  if (left) {  // rotate
     state_.rotationStepX = x - state_.lastMouseX;
     state_.rotationStepY = y - state_.lastMouseY;
     DrawScene();
     state_.lastMouseX = x;
     state_.lastMouseY = y;
   }
-  if ((flags & MK_RBUTTON) != 0) {  // zoom
+  if (right) {  // zoom
     const int delta = x - state_.zoomAnchorX;
     state_.zoomAnchorX = x;
     state_.rotationStepX = 0;
@@ -70,13 +74,13 @@ void CCubeView::OnMouseMove(std::uint32_t flags, int x, int y) {
   }
 }
 
-void CCubeView::OnKeyDown(std::uint32_t key, std::uint32_t, std::uint32_t) {
-  const double* view = key == VK_1   ? kFrontView
-                       : key == VK_2 ? kSideView
-                       : key == VK_3 ? kTopView
-                                     : nullptr;
+void CCubeView::OnKeyDown(ViewKey key) {
+  const double* view = key == ViewKey::kFrontView  ? kFrontView
+                       : key == ViewKey::kSideView ? kSideView
+                       : key == ViewKey::kTopView  ? kTopView
+                                                   : nullptr;
   if (view != nullptr) std::copy(view, view + 12, state_.rotation);
-  if (key == VK_C) {
+  if (key == ViewKey::kResetZoom) {
     state_.panX = state_.panY = state_.panZ = 0.0;
     state_.fieldOfView = kDefaultFieldOfView;
   }
@@ -93,8 +97,8 @@ void CCubeView::OnTimer(int) {
 }
 
 void CCubeView::OnSpin() {
-  state_.spinning = state_.spinning == 0 ? 1 : 0;
-  if (state_.spinning == 1) {
+  state_.spinning = !state_.spinning;
+  if (state_.spinning) {
     window_.SetTimer(kSpinTimerId, kSpinTimerPeriodMs);
   } else {
     window_.KillTimer(kSpinTimerId);
@@ -102,16 +106,16 @@ void CCubeView::OnSpin() {
 }
 
 bool CCubeView::OnUpdateSpin() const {
-  return state_.spinning != 0;
+  return state_.spinning;
 }
 
 void CCubeView::OnEnvironmentMap() {
-  state_.envMapEnabled = state_.envMapEnabled == 0 ? 1 : 0;
+  state_.envMapEnabled = !state_.envMapEnabled;
   window_.Invalidate();
 }
 
 bool CCubeView::OnUpdateEnvironmentMap() const {
-  return state_.envMapEnabled != 0;
+  return state_.envMapEnabled;
 }
 
 }  // namespace krovane

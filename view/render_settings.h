@@ -10,12 +10,12 @@ namespace krovane {
 // One instance per program (tests make their own). The dialog edits it in
 // place; everything else reads it.
 struct RenderSettings {
-  std::int32_t smooth = 1;           // 1 on, 0 off
+  bool smooth = true;
   std::int32_t backgroundRed = 0;    // percent, 0..100
   float edgeAngle = 89.0f;           // degrees, 0..180
   std::int32_t backgroundGreen = 0;  // percent, 0..100
   std::int32_t backgroundBlue = 0;   // percent, 0..100
-  std::int32_t highQuality = 0;      // exactly 1 selects linear filtering
+  bool highQuality = false;          // linear texture filtering
   std::int32_t previewType = 0;      // 0 polygons, 1 wireframe, other points
 };
 
@@ -23,7 +23,8 @@ struct RenderSettings {
 // 1 - A x (1/180 as a float), evaluated in double and stored as a float.
 inline float SmoothingThreshold(float edgeAngle) {
   constexpr float kOneOver180 = 1.0f / 180.0f;
-  return static_cast<float>(1.0 - static_cast<double>(edgeAngle) * static_cast<double>(kOneOver180));
+  return static_cast<float>(1.0 -
+                            static_cast<double>(edgeAngle) * static_cast<double>(kOneOver180));
 }
 
 // The fixed threshold of the object named on the command line.
@@ -45,9 +46,9 @@ struct ViewState {
   float aspectRatio = 1.0f;
   float nearPlane = 0.0f;
   float farPlane = 0.0f;
-  std::int32_t envMapEnabled = 0;
-  std::int32_t rebuildPending = 0;
-  std::int32_t showArrow = 1;
+  bool envMapEnabled = false;
+  bool rebuildPending = false;  // renew the texture filters and list 1 at the next frame
+  bool showArrow = true;
   double rotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
   double panX = 0.0;
   double panY = 0.0;
@@ -55,7 +56,7 @@ struct ViewState {
   double boundingRadius = 0.3;
   std::string caption = "Krovane for LW";
   std::string envMapPath = "ref.rgb";  // set-up puts the executable's directory in front
-  std::int32_t spinning = 0;
+  bool spinning = false;
 };
 
 }  // namespace krovane

@@ -14,7 +14,8 @@ void ThreeQuarterRotation(double turnDegrees, double tiltDegrees, double rotatio
   const double ca = std::cos(tiltDegrees * kRadiansPerDegree);
   const double sa = std::sin(tiltDegrees * kRadiansPerDegree);
   // Tilt x Turn, that is Rx(tilt) Ry(turn), stored column by column.
-  const double m[16] = {cb, sa * sb, -ca * sb, 0, 0, ca, sa, 0, sb, -sa * cb, ca * cb, 0, 0, 0, 0, 1};
+  const double m[16] = {cb, sa * sb,  -ca * sb, 0, 0, ca, sa, 0,
+                        sb, -sa * cb, ca * cb,  0, 0, 0,  0,  1};
   for (int i = 0; i < 16; ++i) rotation[i] = m[i];
 }
 

@@ -19,7 +19,7 @@ struct ViewerState {
   RenderSettings settings;
   std::unique_ptr<RgbImage> envImage;       // decoded once at set-up; null if ref.rgb failed
   std::array<ModelPoint, 8> arrowPoints{};  // filled at set-up
-  std::int32_t inDraw = 0;                  // set while a frame is drawn
+  bool inDraw = false;                      // set while a frame is drawn
 };
 
 }  // namespace krovane

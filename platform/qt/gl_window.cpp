@@ -12,7 +12,7 @@
 #include <QtGui/QResizeEvent>
 #include <cmath>
 
-#include "platform/qt/key_codes.h"
+#include "platform/qt/qt_input.h"
 
 namespace krovane {
 
@@ -196,11 +196,11 @@ void QtGlWindow::resizeEvent(QResizeEvent*) {
 
 void QtGlWindow::mousePressEvent(QMouseEvent* e) {
   if (client_ == nullptr) return;
-  const std::uint32_t flags = MouseFlagsFromQt(e->buttons(), e->modifiers());
+  const PointerState held = PointerStateFromQt(e->buttons(), e->modifiers());
   const QPointF p = e->position() * devicePixelRatio();
   const int x = static_cast<int>(std::floor(p.x())), y = static_cast<int>(std::floor(p.y()));
-  if (e->button() == Qt::LeftButton) client_->OnLButtonDown(flags, x, y);
-  if (e->button() == Qt::RightButton) client_->OnRButtonDown(flags, x, y);
+  if (e->button() == Qt::LeftButton) client_->OnLButtonDown(held, x, y);
+  if (e->button() == Qt::RightButton) client_->OnRButtonDown(held, x, y);
 }
 
 void QtGlWindow::mouseMoveEvent(QMouseEvent* e) {
@@ -211,13 +211,12 @@ void QtGlWindow::mouseMoveEvent(QMouseEvent* e) {
   const QPointF p = e->position() * devicePixelRatio();
   const int x = static_cast<int>(std::floor(p.x())), y = static_cast<int>(std::floor(p.y()));
   if (x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return;
-  client_->OnMouseMove(MouseFlagsFromQt(e->buttons(), e->modifiers()), x, y);
+  client_->OnMouseMove(PointerStateFromQt(e->buttons(), e->modifiers()), x, y);
 }
 
 void QtGlWindow::keyPressEvent(QKeyEvent* e) {
   if (client_ == nullptr || IsSystemKey(e->key(), e->modifiers())) return;
-  const std::uint32_t flags = (e->nativeScanCode() & 0xFFu) | (e->isAutoRepeat() ? 0x4000u : 0u);
-  client_->OnKeyDown(VirtualKeyFromQt(e->key(), e->modifiers()), 1, flags);
+  client_->OnKeyDown(ViewKeyFromQt(e->key(), e->modifiers()));
 }
 
 void QtGlWindow::timerEvent(QTimerEvent* e) {

@@ -1,5 +1,5 @@
 // The view's drawable on Qt: a QWindow with its own OpenGL context, which
-// turns Qt's events into the framework's handler calls.
+// turns Qt's events into the view's handler calls in our own input terms.
 #pragma once
 
 #include <QtCore/QBasicTimer>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/view_window.h"
 
 class QMimeData;
@@ -18,17 +19,17 @@ class QOpenGLContext;
 
 namespace krovane {
 
-// What the window reports to the one who owns the view, in the framework's
-// terms (flags MK_*, virtual-key codes, timer ids, client pixels).
+// What the window reports to the one who owns the view, in our own terms
+// (pointer state, view keys, timer ids, client pixels).
 class GlWindowClient {
  public:
   virtual ~GlWindowClient() = default;
   virtual void OnDraw() = 0;
   virtual void OnSize(int cx, int cy) = 0;
-  virtual void OnLButtonDown(std::uint32_t flags, int x, int y) = 0;
-  virtual void OnRButtonDown(std::uint32_t flags, int x, int y) = 0;
-  virtual void OnMouseMove(std::uint32_t flags, int x, int y) = 0;
-  virtual void OnKeyDown(std::uint32_t key, std::uint32_t repeatCount, std::uint32_t flags) = 0;
+  virtual void OnLButtonDown(PointerState held, int x, int y) = 0;
+  virtual void OnRButtonDown(PointerState held, int x, int y) = 0;
+  virtual void OnMouseMove(PointerState held, int x, int y) = 0;
+  virtual void OnKeyDown(ViewKey key) = 0;
   virtual void OnTimer(int id) = 0;
   // Local files dropped on the window, in the order the drop lists them.
   virtual void OnDropFiles(const std::vector<std::string>& paths) = 0;

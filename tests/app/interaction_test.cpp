@@ -40,7 +40,7 @@ class InteractionTest : public QObject {
   void toolbarToggle() {
     Program program({});
     QVERIFY(program.WaitShown());
-    QAction* item = program.Frame().Action(ID_VIEW_TOOLBAR);
+    QAction* item = program.Frame().Action(Command::kToolbar);
     QToolBar* bar = program.Frame().ToolBar();
     QVERIFY(bar->isVisible() && item->isChecked());
     item->trigger();
@@ -90,9 +90,9 @@ class InteractionTest : public QObject {
     Program program({SamplePath().toStdString()});
     QVERIFY(program.WaitShown());
     Drag(&program.Window(), QPoint(100, 100), 5, 3);
-    QAction* item = program.Frame().Action(ID_SPIN);
+    QAction* item = program.Frame().Action(Command::kSpin);
     item->trigger();
-    QCOMPARE(program.View().State().spinning, 1);
+    QCOMPARE(program.View().State().spinning, true);
     QVERIFY(item->isChecked());
     const int swaps = program.Window().SwapCount();
     const double before = program.View().State().rotation[0];
@@ -100,7 +100,7 @@ class InteractionTest : public QObject {
     QVERIFY(program.View().State().rotation[0] != before);
 
     item->trigger();
-    QCOMPARE(program.View().State().spinning, 0);
+    QCOMPARE(program.View().State().spinning, false);
     QVERIFY(!item->isChecked());
     const int stopped = program.Window().SwapCount();
     QTest::qWait(100);
@@ -116,10 +116,10 @@ class InteractionTest : public QObject {
     QVERIFY(program.WaitShown());
     QVERIFY(program.Focus());
     if (!PressKeys("ctrl+s")) QSKIP("xdotool is not installed (scripts/deps installs it)");
-    QTRY_COMPARE(program.View().State().spinning, 1);
-    QVERIFY(program.Frame().Action(ID_SPIN)->isChecked());
+    QTRY_COMPARE(program.View().State().spinning, true);
+    QVERIFY(program.Frame().Action(Command::kSpin)->isChecked());
     QVERIFY(PressKeys("ctrl+s"));
-    QTRY_COMPARE(program.View().State().spinning, 0);
+    QTRY_COMPARE(program.View().State().spinning, false);
 
     bool chooser = false;
     program.Watcher().Expect([&chooser](QWidget* w) {
@@ -150,9 +150,9 @@ class InteractionTest : public QObject {
     QVERIFY(program.WaitShown());
     const QImage plain = program.GrabView();
     const int swaps = program.Window().SwapCount();
-    QAction* item = program.Frame().Action(ID_ENVIRONMENT_MAP);
+    QAction* item = program.Frame().Action(Command::kEnvironmentMap);
     item->trigger();
-    QCOMPARE(program.View().State().envMapEnabled, 1);
+    QCOMPARE(program.View().State().envMapEnabled, true);
     QVERIFY(item->isChecked());
     QTRY_VERIFY(program.Window().SwapCount() > swaps);  // asked for a repaint
     QVERIFY(program.GrabView() != plain);
@@ -180,7 +180,7 @@ class InteractionTest : public QObject {
       QVERIFY(d->findChild<QPushButton*>("ok")->isDefault());
       Later([d] { QTest::keyClick(d, Qt::Key_Escape); });
     });
-    QVERIFY(program.Frame().OnCmdMsg(ID_APP_ABOUT));
+    QVERIFY(program.Frame().OnCmdMsg(Command::kAbout));
     QVERIFY(seen);
   }
 
@@ -188,8 +188,8 @@ class InteractionTest : public QObject {
   void exitCommand() {
     Program program({SamplePath().toStdString()});
     QVERIFY(program.WaitShown());
-    program.Frame().Action(ID_SPIN)->trigger();
-    program.Frame().Action(ID_APP_EXIT)->trigger();
+    program.Frame().Action(Command::kSpin)->trigger();
+    program.Frame().Action(Command::kExit)->trigger();
     QVERIFY(!program.Frame().isVisible());
     QVERIFY(program.Frame().GetActiveView() == nullptr);
     QVERIFY(program.Watcher().boxes.empty());

@@ -1,9 +1,10 @@
 // Objects by drop and by the Load New Object command; the document and the
 // recent-file list that drops leave behind.
+#include <sys/stat.h>
+
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QFileDialog>
-#include <sys/stat.h>
 
 #include "platform/input.h"
 #include "tests/app/desktop_test_registry.h"
@@ -35,7 +36,7 @@ class LoadingTest : public QObject {
     QVERIFY(program.WaitShown());
     program.Drop({SamplePath()});
     QCOMPARE(program.App().Viewer().model.pointCount, 7200u);
-    QCOMPARE(program.View().State().showArrow, 0);
+    QCOMPARE(program.View().State().showArrow, false);
     QCOMPARE(program.App().Document().Title(), QString("knot.lwo"));
     QCOMPARE(program.App().RecentFiles().Entries(), QStringList({SamplePath()}));
     QVERIFY(program.Watcher().boxes.empty());
@@ -89,7 +90,7 @@ class LoadingTest : public QObject {
     QVERIFY(program.WaitShown());
     program.Drop({CorpusFile("lwo2/bil2_box_box1.lwo")});
     QCOMPARE(program.Watcher().boxes.size(), size_t(1));
-    QCOMPARE(program.View().State().showArrow, 1);
+    QCOMPARE(program.View().State().showArrow, true);
     QCOMPARE(program.App().Document().Title(), QString("bil2_box_box1.lwo"));
   }
 
@@ -131,7 +132,7 @@ class LoadingTest : public QObject {
       filters = dialog->nameFilters();
       Later([dialog] { dialog->reject(); });
     });
-    QVERIFY(program.Frame().OnCmdMsg(ID_LOAD_NEW_OBJECT));
+    QVERIFY(program.Frame().OnCmdMsg(Command::kLoadNewObject));
     QCOMPARE(filters, QStringList({"LightWave3D Obj (*.lwo)", "All Files (*)"}));
     QCOMPARE(FirstPolygon(program), before);  // nothing released, nothing read
     QCOMPARE(program.App().Document().Title(), title);
@@ -143,7 +144,7 @@ class LoadingTest : public QObject {
       dialog->selectFile(cone);
       Later([dialog] { QMetaObject::invokeMethod(dialog, "accept"); });
     });
-    QVERIFY(program.Frame().OnCmdMsg(ID_LOAD_NEW_OBJECT));
+    QVERIFY(program.Frame().OnCmdMsg(Command::kLoadNewObject));
     QCOMPARE(program.Watcher().handlersLeft(), 0);
     QVERIFY(program.App().Viewer().model.pointCount > 0 &&
             program.App().Viewer().model.pointCount < 7200u);

@@ -1,127 +1,76 @@
-// The desktop program's pure parts: command line, key codes, the edge-angle
-// text, the swatch, dialog units, the profile and its recent-file list.
+// The desktop program's own small parts: Qt input in our terms, dialog units,
+// command strings, the profile and its recent-file list.
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 
-#include "app/command_line.h"
 #include "app/dialog_units.h"
 #include "app/main_frame.h"
-#include "app/options_dialog.h"
 #include "app/profile.h"
 #include "app/viewer_app.h"
 #include "platform/input.h"
-#include "platform/qt/key_codes.h"
+#include "platform/qt/qt_input.h"
 #include "tests/app/desktop_test_registry.h"
 
 namespace krovane::test {
-
-using Args = std::vector<std::string>;
 
 class LogicTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void commandLinePath() {
-    struct Case {
-      Args arguments;
-      std::string expected;
-    };
-    const Case cases[] = {
-        {{}, ""},
-        {{"knot.lwo"}, "knot.lwo"},
-        {{"my knot.lwo"}, "my knot.lwo"},               // one argument with a blank
-        {{"a.lwo", "b.lwo"}, "a.lwo b.lwo"},            // joined by one blank
-        {{"--first-frame", "a.lwo"}, "a.lwo"},          // the program's own option
-        {{"-Embedding", "a.lwo"}, "-Embedding a.lwo"},  // flags stay in the text
-        {{"--unknown"}, "--unknown"},
-    };
-    for (const Case& c : cases) QCOMPARE(CommandLinePath(c.arguments), c.expected);
-  }
-
-  void splashFlag() {
-    for (const char* off : {"-Embedding", "/Embedding", "-Automation", "/Automation"})
-      QVERIFY2(!SplashEnabled({"a.lwo", off}), off);
-    for (const char* on : {"-embedding", "Embedding", "--Embedding", "-EmbeddingX", "/", ""})
-      QVERIFY2(SplashEnabled({on}), on);
-    QVERIFY(SplashEnabled({}));
-  }
-
-  void virtualKeys() {
+  void viewKeys() {
     struct Case {
       int key;
       Qt::KeyboardModifiers modifiers;
-      std::uint32_t vk;
+      ViewKey viewKey;
     };
     const Case cases[] = {
-        {Qt::Key_1, {}, VK_1},
-        {Qt::Key_1, Qt::KeypadModifier, 0x61},  // keypad digits are not view keys
-        {Qt::Key_Exclam, Qt::ShiftModifier, VK_1},
-        {Qt::Key_C, {}, VK_C},
-        {Qt::Key_C, Qt::ShiftModifier, VK_C},
-        {Qt::Key_Shift, Qt::ShiftModifier, VK_SHIFT},
-        {Qt::Key_Control, Qt::ControlModifier, VK_CONTROL},
-        {Qt::Key_Escape, {}, VK_ESCAPE},
-        {Qt::Key_F6, {}, VK_F6},
-        {Qt::Key_Left, {}, 0x25},
-        {Qt::Key_Minus, {}, 0xBD},
-        {Qt::Key_Minus, Qt::KeypadModifier, 0x6D},
-        {Qt::Key_unknown, {}, kVkUnknown},
+        {Qt::Key_1, {}, ViewKey::kFrontView},
+        {Qt::Key_2, {}, ViewKey::kSideView},
+        {Qt::Key_3, {}, ViewKey::kTopView},
+        {Qt::Key_1, Qt::KeypadModifier, ViewKey::kOther},  // keypad digits are not view keys
+        {Qt::Key_Exclam, Qt::ShiftModifier, ViewKey::kFrontView},
+        {Qt::Key_NumberSign, Qt::ShiftModifier, ViewKey::kTopView},
+        {Qt::Key_C, {}, ViewKey::kResetZoom},
+        {Qt::Key_C, Qt::ShiftModifier, ViewKey::kResetZoom},
+        {Qt::Key_4, {}, ViewKey::kOther},
+        {Qt::Key_Shift, Qt::ShiftModifier, ViewKey::kOther},
+        {Qt::Key_Control, Qt::ControlModifier, ViewKey::kOther},
+        {Qt::Key_Escape, {}, ViewKey::kOther},
+        {Qt::Key_F6, {}, ViewKey::kOther},
+        {Qt::Key_unknown, {}, ViewKey::kOther},
     };
-    for (const Case& c : cases) QCOMPARE(VirtualKeyFromQt(c.key, c.modifiers), c.vk);
+    for (const Case& c : cases) QCOMPARE(ViewKeyFromQt(c.key, c.modifiers), c.viewKey);
     QVERIFY(IsSystemKey(Qt::Key_X, Qt::AltModifier));
     QVERIFY(IsSystemKey(Qt::Key_F10, {}));
     QVERIFY(!IsSystemKey(Qt::Key_X, Qt::ControlModifier));
-    QCOMPARE(MouseFlagsFromQt(Qt::LeftButton | Qt::RightButton, Qt::ControlModifier),
-             MK_LBUTTON | MK_RBUTTON | MK_CONTROL);
-    QCOMPARE(MouseFlagsFromQt(Qt::MiddleButton, Qt::ShiftModifier), MK_MBUTTON | MK_SHIFT);
+    QCOMPARE(PointerStateFromQt(Qt::LeftButton | Qt::RightButton, Qt::ControlModifier),
+             PointerState::kLeftButton | PointerState::kRightButton | PointerState::kControl);
+    QCOMPARE(PointerStateFromQt(Qt::MiddleButton, Qt::ShiftModifier),
+             PointerState::kMiddleButton | PointerState::kShift);
   }
 
-  void edgeAngleText() {
-    struct Case {
-      const char* text;
-      std::optional<double> value;
+  // The presses that close the splash screen: keys (shortcuts included) and
+  // the three buttons, in a window or on its frame.
+  void pressKinds() {
+    const QPointF at(1, 1);
+    const auto mouse = [&at](QEvent::Type type, Qt::MouseButton button) {
+      return QMouseEvent(type, at, at, button, button, {});
     };
-    const Case cases[] = {
-        {"89", 89.0},
-        {" \t89.5 \t", 89.5},
-        {"0", 0.0},
-        {"0.0", 0.0},
-        {"00", 0.0},
-        {"1e2", 100.0},
-        {"2.5E-1", 0.25},
-        {"5.", 5.0},
-        {".5", 0.5},
-        {"-5", -5.0},
-        {"+5", 5.0},
-        {"181", 181.0},
-        {"-0", std::nullopt},  // a zero must start with the digit 0
-        {".0", std::nullopt},
-        {"+0", std::nullopt},
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {"abc", std::nullopt},
-        {"12abc", std::nullopt},
-        {"1 2", std::nullopt},
-        {"1e", std::nullopt},
-        {"nan", std::nullopt},
-        {"inf", std::nullopt},
-        {"0x10", std::nullopt},
-        {"1,5", std::nullopt},
-        {"1e-400", std::nullopt},  // reads as zero without starting with 0
-    };
-    for (const Case& c : cases) QVERIFY2(ParseDialogNumber(c.text) == c.value, c.text);
-    QCOMPARE(FormatDialogNumber(89.0f), std::string("89"));
-    QCOMPARE(FormatDialogNumber(89.5f), std::string("89.5"));
-    QCOMPARE(FormatDialogNumber(0.1f), std::string("0.1"));
-    QCOMPARE(FormatDialogNumber(1234567.0f), std::string("1.23457e+06"));
-  }
-
-  void swatchComponent() {
-    QCOMPARE(SwatchComponent(100), 254);  // 100 x 2.55 is just below 255
-    QCOMPARE(SwatchComponent(50), 127);
-    QCOMPARE(SwatchComponent(1), 2);
-    QCOMPARE(SwatchComponent(0), 0);
+    QCOMPARE(PressKindOf(QKeyEvent(QEvent::KeyPress, Qt::Key_A, {})), PressKind::kKey);
+    QCOMPARE(PressKindOf(QKeyEvent(QEvent::ShortcutOverride, Qt::Key_S, Qt::ControlModifier)),
+             PressKind::kKey);
+    QCOMPARE(PressKindOf(QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {})), PressKind::kOther);
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+      QCOMPARE(PressKindOf(mouse(QEvent::MouseButtonPress, b)), PressKind::kMouseButton);
+      QCOMPARE(PressKindOf(mouse(QEvent::NonClientAreaMouseButtonPress, b)),
+               PressKind::kMouseButton);
+    }
+    QCOMPARE(PressKindOf(mouse(QEvent::MouseButtonPress, Qt::BackButton)), PressKind::kOther);
+    QCOMPARE(PressKindOf(mouse(QEvent::MouseButtonRelease, Qt::LeftButton)), PressKind::kOther);
+    QCOMPARE(PressKindOf(QEvent(QEvent::Timer)), PressKind::kOther);
   }
 
   void dialogUnits() {
@@ -133,11 +82,11 @@ class LogicTest : public QObject {
   }
 
   void commandStrings() {
-    QCOMPARE(CommandTooltip(ID_OPTIONS), QString(" Options"));  // the blank is kept
-    QCOMPARE(CommandTooltip(ID_LOAD_NEW_OBJECT), QString(" Load Object"));
-    QCOMPARE(CommandTooltip(ID_SPIN), QString("Toggle Spin"));
-    QCOMPARE(CommandTooltip(ID_ENVIRONMENT_MAP), QString(" Environment mapping"));
-    QCOMPARE(CommandTooltip(ID_APP_ABOUT), QString("About"));
+    QCOMPARE(CommandTooltip(Command::kOptions), QString(" Options"));  // the blank is kept
+    QCOMPARE(CommandTooltip(Command::kLoadNewObject), QString(" Load Object"));
+    QCOMPARE(CommandTooltip(Command::kSpin), QString("Toggle Spin"));
+    QCOMPARE(CommandTooltip(Command::kEnvironmentMap), QString(" Environment mapping"));
+    QCOMPARE(CommandTooltip(Command::kAbout), QString("About"));
     QCOMPARE(FileDialogFilters(kLoadFilter),
              QStringList({"LightWave3D Obj (*.lwo)", "All Files (*)"}));
   }

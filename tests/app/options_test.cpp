@@ -12,13 +12,14 @@
 #include "platform/input.h"
 #include "tests/app/desktop_test_registry.h"
 #include "tests/app/desktop_test_support.h"
+#include "view/options_values.h"
 
 namespace krovane::test {
 
 namespace {
 
 template <typename T>
-T* ControlOf(QWidget* dialog, int id) {
+T* ControlOf(QWidget* dialog, OptionsControl id) {
   auto* options = static_cast<COptionsDialog*>(dialog);
   return qobject_cast<T*>(options->Control(id));
 }
@@ -44,7 +45,7 @@ QPoint PartOf(QScrollBar* bar, QStyle::SubControl part) {
 }
 
 void ClickOk(QWidget* dialog) {
-  QWidget* ok = static_cast<COptionsDialog*>(dialog)->Control(IDOK);
+  QWidget* ok = static_cast<COptionsDialog*>(dialog)->Control(OptionsControl::kOk);
   Later([ok] { QTest::mouseClick(ok, Qt::LeftButton); });
 }
 
@@ -66,18 +67,19 @@ class OptionsTest : public QObject {
     program.Watcher().Expect([&seen](QWidget* d) {
       seen = true;
       QCOMPARE(d->windowTitle(), QString("Options"));
-      QVERIFY(ControlOf<QCheckBox>(d, IDC_SMOOTH)->isChecked());
-      for (int id : {IDC_RED, IDC_GREEN, IDC_BLUE})
+      QVERIFY(ControlOf<QCheckBox>(d, OptionsControl::kSmooth)->isChecked());
+      for (OptionsControl id :
+           {OptionsControl::kRed, OptionsControl::kGreen, OptionsControl::kBlue})
         QCOMPARE(ControlOf<QScrollBar>(d, id)->value(), 0);
-      QCOMPARE(ControlOf<QLineEdit>(d, IDC_EDGE_ANGLE)->text(), QString("89"));
-      QVERIFY(!ControlOf<QCheckBox>(d, IDC_HIGH_QUALITY)->isChecked());
-      QVERIFY(ControlOf<QRadioButton>(d, IDC_POLYGONS)->isChecked());
+      QCOMPARE(ControlOf<QLineEdit>(d, OptionsControl::kEdgeAngle)->text(), QString("89"));
+      QVERIFY(!ControlOf<QCheckBox>(d, OptionsControl::kHighQuality)->isChecked());
+      QVERIFY(ControlOf<QRadioButton>(d, OptionsControl::kPolygons)->isChecked());
       QCOMPARE(SwatchOnScreen(d), QColor(Qt::black));
       const QRect swatch = static_cast<COptionsDialog*>(d)->SwatchRect();
-      QVERIFY(swatch.right() < ControlOf<QScrollBar>(d, IDC_RED)->geometry().left());
+      QVERIFY(swatch.right() < ControlOf<QScrollBar>(d, OptionsControl::kRed)->geometry().left());
 
       QStringList order;
-      QWidget* w = static_cast<COptionsDialog*>(d)->Control(IDOK);
+      QWidget* w = static_cast<COptionsDialog*>(d)->Control(OptionsControl::kOk);
       for (int i = 0; i < 5; ++i, w = w->nextInFocusChain()) {
         while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
         order << w->objectName();
@@ -85,7 +87,7 @@ class OptionsTest : public QObject {
       QCOMPARE(order, QStringList({"1", "1006", "1007", "1010", "1014"}));
       PressEscape(d);
     });
-    QVERIFY(program.Frame().OnCmdMsg(ID_OPTIONS));
+    QVERIFY(program.Frame().OnCmdMsg(Command::kOptions));
     QVERIFY(seen);
   }
 
@@ -94,15 +96,19 @@ class OptionsTest : public QObject {
   void scrollCodes() {
     Program program({});
     COptionsDialog& dialog = program.App().Options();
-    auto* green = qobject_cast<QScrollBar*>(dialog.Control(IDC_GREEN));
+    auto* green = qobject_cast<QScrollBar*>(dialog.Control(OptionsControl::kGreen));
     struct Case {
-      int start, code, thumb, expected;
+      int start;
+      ScrollStep code;
+      int thumb, expected;
     };
     const Case cases[] = {
-        {50, SB_LINELEFT, 0, 49},  {50, SB_LINERIGHT, 0, 51},    {50, SB_PAGELEFT, 0, 49},
-        {50, SB_PAGERIGHT, 0, 51}, {50, SB_THUMBPOSITION, 7, 7}, {50, SB_THUMBTRACK, 93, 93},
-        {50, SB_LEFT, 0, 0},       {50, SB_RIGHT, 0, 100},       {50, SB_ENDSCROLL, 9, 50},
-        {0, SB_LINELEFT, 0, 0},    {100, SB_PAGERIGHT, 0, 100},  {50, SB_THUMBTRACK, 150, 100},
+        {50, ScrollStep::kLineLeft, 0, 49},     {50, ScrollStep::kLineRight, 0, 51},
+        {50, ScrollStep::kPageLeft, 0, 49},     {50, ScrollStep::kPageRight, 0, 51},
+        {50, ScrollStep::kThumbPosition, 7, 7}, {50, ScrollStep::kThumbTrack, 93, 93},
+        {50, ScrollStep::kLeft, 0, 0},          {50, ScrollStep::kRight, 0, 100},
+        {50, ScrollStep::kEndScroll, 9, 50},    {0, ScrollStep::kLineLeft, 0, 0},
+        {100, ScrollStep::kPageRight, 0, 100},  {50, ScrollStep::kThumbTrack, 150, 100},
     };
     for (const Case& c : cases) {
       green->setValue(c.start);
@@ -120,7 +126,7 @@ class OptionsTest : public QObject {
     QVERIFY(program.WaitShown());
     const RenderSettings& settings = program.App().Viewer().settings;
     program.Watcher().Expect([&settings](QWidget* d) {
-      auto* red = ControlOf<QScrollBar>(d, IDC_RED);
+      auto* red = ControlOf<QScrollBar>(d, OptionsControl::kRed);
       const QPoint thumb = PartOf(red, QStyle::SC_ScrollBarSlider);
       QTest::mousePress(red, Qt::LeftButton, {}, thumb);
       QTest::mouseMove(red, QPoint(red->width() / 2, thumb.y()));
@@ -131,26 +137,26 @@ class OptionsTest : public QObject {
       QCOMPARE(settings.backgroundRed, 100);
       QCOMPARE(SwatchOnScreen(d), QColor(254, 0, 0));
 
-      auto* blue = ControlOf<QScrollBar>(d, IDC_BLUE);
+      auto* blue = ControlOf<QScrollBar>(d, OptionsControl::kBlue);
       QTest::mouseClick(blue, Qt::LeftButton, {}, PartOf(blue, QStyle::SC_ScrollBarAddPage));
       QCOMPARE(settings.backgroundBlue, 1);
       QTest::mouseClick(blue, Qt::LeftButton, {}, PartOf(blue, QStyle::SC_ScrollBarAddLine));
       QCOMPARE(settings.backgroundBlue, 2);
 
-      ControlOf<QCheckBox>(d, IDC_SMOOTH)->setChecked(false);
-      ControlOf<QLineEdit>(d, IDC_EDGE_ANGLE)->setText("12");
-      ControlOf<QCheckBox>(d, IDC_HIGH_QUALITY)->setChecked(true);
-      ControlOf<QRadioButton>(d, IDC_POINTS)->setChecked(true);
+      ControlOf<QCheckBox>(d, OptionsControl::kSmooth)->setChecked(false);
+      ControlOf<QLineEdit>(d, OptionsControl::kEdgeAngle)->setText("12");
+      ControlOf<QCheckBox>(d, OptionsControl::kHighQuality)->setChecked(true);
+      ControlOf<QRadioButton>(d, OptionsControl::kPoints)->setChecked(true);
       PressEscape(d);
     });
-    program.Frame().OnCmdMsg(ID_OPTIONS);
+    program.Frame().OnCmdMsg(Command::kOptions);
     QCOMPARE(settings.backgroundRed, 100);
     QCOMPARE(settings.backgroundBlue, 2);
-    QCOMPARE(settings.smooth, 1);
+    QCOMPARE(settings.smooth, true);
     QCOMPARE(settings.edgeAngle, 89.0f);
-    QCOMPARE(settings.highQuality, 0);
+    QCOMPARE(settings.highQuality, false);
     QCOMPARE(settings.previewType, 0);
-    QCOMPARE(program.View().State().rebuildPending, 0);
+    QCOMPARE(program.View().State().rebuildPending, false);
     QVERIFY(program.Redraw());
     const QColor corner = program.GrabView().pixelColor(1, 1);
     QCOMPARE(corner.red(), 255);
@@ -164,11 +170,11 @@ class OptionsTest : public QObject {
     Program program({});
     const RenderSettings& settings = program.App().Viewer().settings;
     program.Watcher().Expect([](QWidget* d) {
-      ControlOf<QCheckBox>(d, IDC_SMOOTH)->setChecked(false);
-      auto* red = ControlOf<QScrollBar>(d, IDC_RED);
+      ControlOf<QCheckBox>(d, OptionsControl::kSmooth)->setChecked(false);
+      auto* red = ControlOf<QScrollBar>(d, OptionsControl::kRed);
       QTest::mouseClick(red, Qt::LeftButton, {}, PartOf(red, QStyle::SC_ScrollBarAddLine));
-      ControlOf<QScrollBar>(d, IDC_GREEN)->setValue(40);  // not through the handler
-      ControlOf<QLineEdit>(d, IDC_EDGE_ANGLE)->setText("181");
+      ControlOf<QScrollBar>(d, OptionsControl::kGreen)->setValue(40);  // not through the handler
+      ControlOf<QLineEdit>(d, OptionsControl::kEdgeAngle)->setText("181");
       ClickOk(d);
     });
     program.Watcher().Expect([](QWidget* box) {  // the range message
@@ -179,7 +185,7 @@ class OptionsTest : public QObject {
       Later([box] { static_cast<QMessageBox*>(box)->accept(); });
     });
     program.Watcher().Expect([](QWidget* d) {  // back in the dialog
-      auto* edit = ControlOf<QLineEdit>(d, IDC_EDGE_ANGLE);
+      auto* edit = ControlOf<QLineEdit>(d, OptionsControl::kEdgeAngle);
       // The focus is set once the message box has returned.
       When([d, edit] { return d->focusWidget() == edit; },
            [d, edit] {
@@ -197,9 +203,9 @@ class OptionsTest : public QObject {
       QVERIFY(d->isVisible());
       PressEscape(d);
     });
-    program.Frame().OnCmdMsg(ID_OPTIONS);
+    program.Frame().OnCmdMsg(Command::kOptions);
     QCOMPARE(program.Watcher().handlersLeft(), 0);
-    QCOMPARE(settings.smooth, 0);  // read before the angle was refused
+    QCOMPARE(settings.smooth, false);  // read before the angle was refused
     QCOMPARE(settings.backgroundRed, 1);
     QCOMPARE(settings.edgeAngle, 89.0f);    // refused, so never stored
     QCOMPARE(settings.backgroundGreen, 0);  // after the angle: not read
@@ -214,40 +220,46 @@ class OptionsTest : public QObject {
     QVERIFY(program.WaitShown());
     const ModelStore& model = program.App().Viewer().model;
     const RenderSettings& settings = program.App().Viewer().settings;
-    const auto normals = [&model] { return model.polygons[0].cornerNormals.get(); };
+    const auto normals = [&model] { return model.cornerNormals.get(); };
     const auto runOptions = [&program](std::function<void(QWidget*)> change) {
       program.Watcher().Expect([change](QWidget* d) {
         change(d);
         ClickOk(d);
       });
-      program.Frame().OnCmdMsg(ID_OPTIONS);
+      program.Frame().OnCmdMsg(Command::kOptions);
     };
 
     const ModelNormal* first = normals();
     const QImage smooth = program.GrabView();
-    runOptions([](QWidget* d) { ControlOf<QRadioButton>(d, IDC_WIREFRAME)->setChecked(true); });
+    runOptions([](QWidget* d) {
+      ControlOf<QRadioButton>(d, OptionsControl::kWireframe)->setChecked(true);
+    });
     QCOMPARE(settings.previewType, 1);
     QCOMPARE(normals(), first);
     runOptions([](QWidget* d) {
-      ControlOf<QRadioButton>(d, IDC_POLYGONS)->setChecked(true);
-      ControlOf<QLineEdit>(d, IDC_EDGE_ANGLE)->setText("89.0");
+      ControlOf<QRadioButton>(d, OptionsControl::kPolygons)->setChecked(true);
+      ControlOf<QLineEdit>(d, OptionsControl::kEdgeAngle)->setText("89.0");
     });
     QCOMPARE(normals(), first);
 
-    runOptions([](QWidget* d) { ControlOf<QCheckBox>(d, IDC_SMOOTH)->setChecked(false); });
-    QCOMPARE(settings.smooth, 0);
+    runOptions(
+        [](QWidget* d) { ControlOf<QCheckBox>(d, OptionsControl::kSmooth)->setChecked(false); });
+    QCOMPARE(settings.smooth, false);
     QCOMPARE(normals(), first);
     QVERIFY(program.Redraw());
     QVERIFY(program.GrabView() != smooth);  // the recompiled list has face normals
 
-    runOptions([](QWidget* d) { ControlOf<QLineEdit>(d, IDC_EDGE_ANGLE)->setText("30"); });
+    runOptions(
+        [](QWidget* d) { ControlOf<QLineEdit>(d, OptionsControl::kEdgeAngle)->setText("30"); });
     QCOMPARE(settings.edgeAngle, 30.0f);
     QVERIFY(normals() != first);
 
-    runOptions([](QWidget* d) { ControlOf<QCheckBox>(d, IDC_HIGH_QUALITY)->setChecked(true); });
-    QCOMPARE(program.View().State().rebuildPending, 1);
+    runOptions([](QWidget* d) {
+      ControlOf<QCheckBox>(d, OptionsControl::kHighQuality)->setChecked(true);
+    });
+    QCOMPARE(program.View().State().rebuildPending, true);
     QVERIFY(program.Redraw());
-    QCOMPARE(program.View().State().rebuildPending, 0);
+    QCOMPARE(program.View().State().rebuildPending, false);
   }
 };
 

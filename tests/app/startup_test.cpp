@@ -35,7 +35,7 @@ class StartupTest : public QObject {
     QCOMPARE(frame.size(), QSize(320, 320));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(frame.pos(), QPoint(screen.width() / 2 - 160, screen.height() / 2 - 160));
-    QCOMPARE(program.View().State().showArrow, 1);
+    QCOMPARE(program.View().State().showArrow, true);
     QCOMPARE(program.App().Document().Title(), QString("Untitled"));
     QVERIFY(program.Watcher().boxes.empty());  // ref.rgb was found beside the program
 
@@ -56,7 +56,7 @@ class StartupTest : public QObject {
     Program program({SamplePath().toStdString()});
     QVERIFY(program.started());
     QCOMPARE(program.App().CommandLinePath(), SamplePath().toStdString());
-    QCOMPARE(program.View().State().showArrow, 0);
+    QCOMPARE(program.View().State().showArrow, false);
     QCOMPARE(program.App().Viewer().model.pointCount, 7200u);
     QVERIFY(program.WaitShown());
 
@@ -96,7 +96,7 @@ class StartupTest : public QObject {
     QCOMPARE(box.caption, QString("Krovane"));  // no caption of its own
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QVERIFY(!box.splashWasShown);
-    QCOMPARE(program.View().State().showArrow, 0);
+    QCOMPARE(program.View().State().showArrow, false);
     QCOMPARE(program.View().State().boundingRadius, 0.3);  // not framed
     QVERIFY(program.WaitShown());
     QCOMPARE(CountNonBackground(program.GrabView(), Qt::black), 0);
@@ -113,7 +113,7 @@ class StartupTest : public QObject {
       QCOMPARE(program.Watcher().boxes.size(), size_t(1));
       QVERIFY(program.Watcher().boxes[0].text.startsWith("Cannot open the file"));
       QVERIFY(program.Watcher().boxes[0].text.contains(flag));
-      QCOMPARE(program.View().State().showArrow, 1);
+      QCOMPARE(program.View().State().showArrow, true);
     }
   }
 
@@ -151,7 +151,7 @@ class StartupTest : public QObject {
       QVERIFY(program.WaitShown());
       QVERIFY(program.Focus());
       QVERIFY(CSplashWindow::Current() != nullptr);
-      QSignalSpy nextPane(program.Frame().Action(ID_NEXT_PANE), &QAction::triggered);
+      QSignalSpy nextPane(program.Frame().Action(Command::kNextPane), &QAction::triggered);
       QTest::keyClick(&program.Window(), Qt::Key_F6);
       QVERIFY(CSplashWindow::Current() == nullptr);
       QCOMPARE(nextPane.count(), 1);
@@ -181,8 +181,9 @@ class StartupTest : public QObject {
     QVERIFY(bar->isMovable() && bar->isFloatable());
     QCOMPARE(bar->allowedAreas(), Qt::AllToolBarAreas);
     QCOMPARE(frame.toolBarArea(bar), Qt::TopToolBarArea);
-    QCOMPARE(frame.Action(ID_NEXT_PANE)->shortcut(), QKeySequence(Qt::Key_F6));
-    QCOMPARE(frame.Action(ID_PREV_PANE)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    QCOMPARE(frame.Action(Command::kNextPane)->shortcut(), QKeySequence(Qt::Key_F6));
+    QCOMPARE(frame.Action(Command::kPreviousPane)->shortcut(),
+             QKeySequence(Qt::SHIFT | Qt::Key_F6));
   }
 };
 

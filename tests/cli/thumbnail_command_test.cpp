@@ -54,7 +54,7 @@ std::vector<std::string> ExecLine(int size, const std::string& input, const std:
 // Runs the Exec line with the build's app/ first on PATH and without
 // DISPLAY or WAYLAND_DISPLAY; standard error through a file in dir.
 ThumbnailRun Thumbnail(int size, const std::string& input, const std::string& output,
-              const std::string& dir) {
+                       const std::string& dir) {
   std::vector<std::string> words = ExecLine(size, input, output);
   EXPECT_FALSE(words.empty()) << "no Exec line in krovane.thumbnailer";
   if (words.empty()) return {};
@@ -138,7 +138,9 @@ TEST_P(ThumbnailOfObject, SquarePictureWithTheObjectOnTransparency) {
     ASSERT_EQ(ReadPng(out, width, height, rgba), "");
     ASSERT_EQ(width, size);
     ASSERT_EQ(height, size);
-    auto alpha = [&](int x, int y) { return rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3]; };
+    auto alpha = [&](int x, int y) {
+      return rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3];
+    };
     int opaque = 0, left = size, right = -1, top = size, bottom = -1, partial = 0;
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
@@ -187,9 +189,7 @@ TEST(Thumbnail, RefusalsWriteNothing) {
   // Above the size limit: a sparse file is enough, it is never read.
   const std::string large = dir + "/../large.lwo";
   fs::remove(large);
-  {
-    std::ofstream(large, std::ios::binary) << "FORM";
-  }
+  { std::ofstream(large, std::ios::binary) << "FORM"; }
   fs::resize_file(large, (16u << 20) + 1);
   const struct {
     std::string input, message;

@@ -57,8 +57,8 @@ Projection Project(const Case& c, const ObjectFraming& f) {
   const double centre[3] = {e.minX.x + 0.5 * e.spanX, e.minY.y + 0.5 * e.spanY,
                             e.minZ.z + 0.5 * e.spanZ};
   const std::vector<double> m = Turned(c.turn, c.tilt);
-  const double eye = static_cast<float>(3.0 * f.boundingRadius +
-                                        f.boundingRadius * static_cast<double>(0.1f));
+  const double eye =
+      static_cast<float>(3.0 * f.boundingRadius + f.boundingRadius * static_cast<double>(0.1f));
   const double t = std::tan(f.fieldOfView / 2.0 * M_PI / 180.0);
   Projection p;
   for (const ModelPoint& q : c.points) {
@@ -123,11 +123,7 @@ TEST(ObjectFraming, NothingToFrame) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<std::vector<ModelPoint>> cases = {
-      {},
-      {{1, 2, 3}},
-      {{1, 2, 3}, {1, 2, 3}},
-      {{0, 0, 0}, {nan, 0, 0}},
-      {{0, 0, 0}, {0, inf, 0}},
+      {}, {{1, 2, 3}}, {{1, 2, 3}, {1, 2, 3}}, {{0, 0, 0}, {nan, 0, 0}}, {{0, 0, 0}, {0, inf, 0}},
   };
   for (const auto& points : cases) {
     SCOPED_TRACE(points.size());

@@ -45,6 +45,8 @@ done
 if [[ $gui != 1 ]]; then
   [[ -e $share/applications ]] && fail "a desktop entry without the desktop program"
 else
+  # The window program that krovane starts lives beside it.
+  [[ -x $prefix/bin/krovane-window ]] || fail "bin/krovane-window not installed"
   # The desktop entry: valid, and with the keys a launcher and a file manager use.
   desktop=$share/applications/krovane.desktop
   desktop-file-validate "$desktop" || fail "desktop-file-validate"

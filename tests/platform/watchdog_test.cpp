@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 class ReplaceFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = test::BinaryPath("tests/platform/replace_" +
-                            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = test::BinaryPath(
+        "tests/platform/replace_" +
+        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = dir_ + "/out.png";

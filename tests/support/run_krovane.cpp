@@ -29,13 +29,28 @@ std::string TakeFile(const std::string& path) {
 
 }  // namespace
 
-ProgramResult RunKrovane(const std::vector<std::string>& args, const std::string& scratchDir) {
+ProgramResult RunKrovane(const std::vector<std::string>& args, const std::string& scratchDir,
+                         const EnvironmentChanges& changes) {
   std::vector<std::string> all = {BinaryPath("app/krovane")};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   const std::string outPath = scratchDir + "/stdout", errPath = scratchDir + "/stderr";
+
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool removed = false;
+    for (const std::string& u : changes.unset) removed = removed || u == name;
+    for (const std::string& s : changes.set) removed = removed || s.substr(0, s.find('=')) == name;
+    if (!removed) environment.push_back(entry);
+  }
+  environment.insert(environment.end(), changes.set.begin(), changes.set.end());
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -45,7 +60,7 @@ ProgramResult RunKrovane(const std::vector<std::string>& args, const std::string
                                    0600);
   ProgramResult r;
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
   }

@@ -13,9 +13,17 @@ struct ProgramResult {
   std::string err;  // standard error
 };
 
+// Changes to the test's own environment for the program: variables to
+// remove, then "NAME=value" entries to set.
+struct EnvironmentChanges {
+  std::vector<std::string> unset;
+  std::vector<std::string> set;
+};
+
 // Runs <build>/app/krovane with args (after the program's name) and waits for
 // it. Standard output and error go through files in scratchDir, which must
 // exist; the files are removed afterwards.
-ProgramResult RunKrovane(const std::vector<std::string>& args, const std::string& scratchDir);
+ProgramResult RunKrovane(const std::vector<std::string>& args, const std::string& scratchDir,
+                         const EnvironmentChanges& changes = {});
 
 }  // namespace krovane::test

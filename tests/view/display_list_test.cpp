@@ -49,7 +49,7 @@ ModelBuilder Triangle() {
 TEST(DisplayList, SmoothUsesCornerNormalsFlatTheNegatedFaceNormal) {
   const ModelNormal corner[3] = {{0, 0, 1}, {-0.57735, 0.57735, 0.57735}, {1, 0, 0}};
   const float colour[4] = {0.6f, 0.4f, 0.2f, 0.5f};  // diffuse level 0.5
-  for (int smooth : {1, 0}) {
+  for (bool smooth : {true, false}) {
     SCOPED_TRACE(smooth);
     HeadlessView v(32, 32);
     v.viewer.settings.smooth = smooth;
@@ -147,9 +147,9 @@ TEST(DisplayList, IndicesOutsideTheStoreAreNotRead) {
   ModelBuilder b;
   b.Point(0, 0, 0).Point(0, 1, 0).Point(1, 0, 0);
   b.Polygon({0, 1, 2}, 7);      // no surface 7: drawn with the default white
-  b.Polygon({0, 1, 40000}, 0);  // point 40000 does not exist
+  b.Polygon({0, 1, 70000}, 0);  // point 70000 does not exist
   b.Build(v.viewer.model);
-  v.viewer.model.polygons[0].cornerNormals.reset();  // never smoothed: the face normal serves
+  v.viewer.model.cornerNormals.reset();  // never smoothed: the face normal serves
   v.view.CompileModelList();
   const auto drawn = FeedbackOfList();
   ASSERT_GE(drawn.size(), 1u);
@@ -176,8 +176,8 @@ TEST(DisplayList, CompilingTwiceLeavesOneListWithTheSecondModel) {
 TEST(DisplayList, TextureAndShadeStateAreSetBeforeTheList) {
   HeadlessView v(32, 32);
   Triangle().Build(v.viewer.model);
-  v.view.State().envMapEnabled = 1;
-  v.viewer.settings.smooth = 0;
+  v.view.State().envMapEnabled = true;
+  v.viewer.settings.smooth = false;
   v.view.CompileModelList();
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
   GLint shade = 0;
@@ -193,7 +193,7 @@ TEST(DisplayList, ReleaseModelLeavesNothingDrawn) {
   ModelBuilder b;
   b.Point(-1, -1, 0).Point(-1, 1, 0).Point(1, 1, 0).Point(1, -1, 0).Polygon({0, 1, 2, 3});
   b.Build(v.viewer.model);
-  v.view.State().showArrow = 0;
+  v.view.State().showArrow = false;
   v.view.CompileModelList();
   v.view.ComputeBoundingRadius();
   v.view.DrawScene();
@@ -202,7 +202,7 @@ TEST(DisplayList, ReleaseModelLeavesNothingDrawn) {
   v.view.ReleaseModel();
   EXPECT_FALSE(glIsList(1));
   EXPECT_EQ(v.viewer.model.points, nullptr);
-  EXPECT_EQ(v.viewer.model.polygonCount, 0);
+  EXPECT_EQ(v.viewer.model.polygonCount, 0u);
   EXPECT_EQ(v.viewer.model.surfaces, nullptr);
   EXPECT_EQ(v.viewer.model.extents.spanX, 2.0);  // extents stay
   v.view.DrawScene();

@@ -33,7 +33,7 @@ void AddSquare(ModelBuilder& b, std::uint16_t first, bool facing, double dx = 0,
 // Puts the model into the view as a load would: arrow off, list, radius.
 void Show(HeadlessView& v, const ModelBuilder& b) {
   b.Build(v.viewer.model);
-  v.view.State().showArrow = 0;
+  v.view.State().showArrow = false;
   v.view.CompileModelList();
   v.view.ComputeBoundingRadius();
 }
@@ -169,10 +169,10 @@ TEST(Frame, EnvironmentMapChangesThePictureOnlyWhileOn) {
 
 TEST(Frame, RebuildPendingSetsTheFiltersAndRecompiles) {
   struct Case {
-    int highQuality;
+    bool highQuality;
     GLint filter;
   };
-  for (const Case& c : {Case{1, GL_LINEAR}, Case{0, GL_NEAREST}, Case{2, GL_NEAREST}}) {
+  for (const Case& c : {Case{true, GL_LINEAR}, Case{false, GL_NEAREST}}) {
     SCOPED_TRACE(c.highQuality);
     HeadlessView v(40, 40);
     ModelBuilder b;
@@ -186,9 +186,9 @@ TEST(Frame, RebuildPendingSetsTheFiltersAndRecompiles) {
     const int before = v.Covered(kBlack);
 
     v.viewer.settings.highQuality = c.highQuality;
-    v.view.State().rebuildPending = 1;
+    v.view.State().rebuildPending = true;
     v.view.DrawScene();
-    EXPECT_EQ(v.view.State().rebuildPending, 0);
+    EXPECT_EQ(v.view.State().rebuildPending, false);
     GLint mag = 0, min = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
@@ -200,22 +200,22 @@ TEST(Frame, RebuildPendingSetsTheFiltersAndRecompiles) {
 
 TEST(Frame, RebuildPendingWithoutAnObjectClearsTheFlag) {
   HeadlessView v(16, 16);
-  v.view.State().rebuildPending = 1;
+  v.view.State().rebuildPending = true;
   v.view.DrawScene();
-  EXPECT_EQ(v.view.State().rebuildPending, 0);
+  EXPECT_EQ(v.view.State().rebuildPending, false);
   EXPECT_TRUE(glIsList(1));
 }
 
 TEST(Frame, ANestedFrameIsDropped) {
   HeadlessView v(16, 16);
-  v.viewer.inDraw = 1;
+  v.viewer.inDraw = true;
   v.view.DrawScene();
   EXPECT_EQ(v.window.SwapCount(), 0);
-  EXPECT_EQ(v.viewer.inDraw, 1);
-  v.viewer.inDraw = 0;
+  EXPECT_EQ(v.viewer.inDraw, true);
+  v.viewer.inDraw = false;
   v.view.DrawScene();
   EXPECT_EQ(v.window.SwapCount(), 1);
-  EXPECT_EQ(v.viewer.inDraw, 0);
+  EXPECT_EQ(v.viewer.inDraw, false);
 }
 
 TEST(Frame, SizeChanges) {
@@ -303,10 +303,10 @@ TEST(Frame, AViewWithoutContextSaysWhyAndDrawsNothing) {
     EXPECT_TRUE(notices.notices.empty());  // set-up stopped before the image
     EXPECT_FALSE(window.HasContext());
     view.DrawScene();
-    view.OnMouseMove(MK_LBUTTON, 5, 5);
+    view.OnMouseMove(PointerState::kLeftButton, 5, 5);
     view.CompileModelList();
     EXPECT_EQ(window.SwapCount(), 0);
-    EXPECT_EQ(viewer.inDraw, 0);
+    EXPECT_EQ(viewer.inDraw, false);
     view.OnDestroy();
   }
 }

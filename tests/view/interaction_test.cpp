@@ -11,37 +11,38 @@ namespace {
 
 struct Event {
   enum Kind { kLeftDown, kRightDown, kMove, kKey } kind;
-  std::uint32_t flags;  // mouse flags, or the key code
+  PointerState held = PointerState::kNone;  // for the mouse events
+  ViewKey key = ViewKey::kOther;            // for kKey
   int x = 0;
   int y = 0;
 };
 
-Event LeftDown(int x, int y, std::uint32_t flags = MK_LBUTTON) {
-  return {Event::kLeftDown, flags, x, y};
+Event LeftDown(int x, int y, PointerState held = PointerState::kLeftButton) {
+  return {Event::kLeftDown, held, ViewKey::kOther, x, y};
 }
-Event RightDown(int x, int y, std::uint32_t flags = MK_RBUTTON) {
-  return {Event::kRightDown, flags, x, y};
+Event RightDown(int x, int y, PointerState held = PointerState::kRightButton) {
+  return {Event::kRightDown, held, ViewKey::kOther, x, y};
 }
-Event Move(std::uint32_t flags, int x, int y) {
-  return {Event::kMove, flags, x, y};
+Event Move(PointerState held, int x, int y) {
+  return {Event::kMove, held, ViewKey::kOther, x, y};
 }
-Event Key(std::uint32_t code) {
-  return {Event::kKey, code};
+Event Key(ViewKey key) {
+  return {Event::kKey, PointerState::kNone, key};
 }
 
 void Send(CCubeView& view, const Event& e) {
   switch (e.kind) {
     case Event::kLeftDown:
-      view.OnLButtonDown(e.flags, e.x, e.y);
+      view.OnLButtonDown(e.held, e.x, e.y);
       break;
     case Event::kRightDown:
-      view.OnRButtonDown(e.flags, e.x, e.y);
+      view.OnRButtonDown(e.held, e.x, e.y);
       break;
     case Event::kMove:
-      view.OnMouseMove(e.flags, e.x, e.y);
+      view.OnMouseMove(e.held, e.x, e.y);
       break;
     case Event::kKey:
-      view.OnKeyDown(e.flags, 1, 0);
+      view.OnKeyDown(e.key);
       break;
   }
 }
@@ -63,7 +64,8 @@ struct Case {
 };
 
 TEST(Interaction, SequencesLeaveTheirState) {
-  const std::uint32_t L = MK_LBUTTON, R = MK_RBUTTON, C = MK_CONTROL;
+  const PointerState L = PointerState::kLeftButton, R = PointerState::kRightButton,
+                     C = PointerState::kControl;
   const Case cases[] = {
       {"left press alone", {LeftDown(10, 20)}, {.lastX = 10, .lastY = 20}},
       {"rotate",
@@ -93,12 +95,13 @@ TEST(Interaction, SequencesLeaveTheirState) {
       {"control with both buttons pans, then moves in depth",
        {LeftDown(0, 0), Move(C | L | R, 10, 0)},
        {.panX = 10 * kR * 0.01, .lastX = 10, .frames = 2}},
-      {"a move without buttons does nothing", {Move(MK_SHIFT, 10, 10)}, {}},
+      {"a move without buttons does nothing", {Move(PointerState::kShift, 10, 10)}, {}},
       {"any key stops the turning",
-       {LeftDown(0, 0), Move(L, 5, 5), Key(VK_SHIFT)},
+       {LeftDown(0, 0), Move(L, 5, 5), Key(ViewKey::kOther)},
        {.lastX = 5, .lastY = 5, .frames = 2}},
       {"C resets pan and zoom",
-       {LeftDown(0, 0), Move(C | L, 10, 10), RightDown(0, 0), Move(R, 30, 0), Key(VK_C)},
+       {LeftDown(0, 0), Move(C | L, 10, 10), RightDown(0, 0), Move(R, 30, 0),
+        Key(ViewKey::kResetZoom)},
        {.lastX = 10, .lastY = 10, .zoomAnchorX = 30, .frames = 3}},
   };
   for (const Case& c : cases) {
@@ -123,23 +126,23 @@ TEST(Interaction, SequencesLeaveTheirState) {
 
 TEST(Interaction, ViewKeysSetTheRotation) {
   struct KeyCase {
-    std::uint32_t key;
+    ViewKey key;
     double first12[12];
   };
   const KeyCase cases[] = {
-      {VK_1, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}},
-      {VK_2, {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0}},
-      {VK_3, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0}},
+      {ViewKey::kFrontView, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}},
+      {ViewKey::kSideView, {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0}},
+      {ViewKey::kTopView, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0}},
   };
   HeadlessView v(64, 48);
-  v.view.OnLButtonDown(MK_LBUTTON, 0, 0);
-  v.view.OnMouseMove(MK_LBUTTON, 17, -9);  // some rotation first
-  v.view.OnLButtonDown(MK_LBUTTON, 0, 0);
-  v.view.OnMouseMove(MK_CONTROL | MK_LBUTTON, 5, 5);
+  v.view.OnLButtonDown(PointerState::kLeftButton, 0, 0);
+  v.view.OnMouseMove(PointerState::kLeftButton, 17, -9);  // some rotation first
+  v.view.OnLButtonDown(PointerState::kLeftButton, 0, 0);
+  v.view.OnMouseMove(PointerState::kControl | PointerState::kLeftButton, 5, 5);
   const double panX = v.view.State().panX;
   for (const KeyCase& c : cases) {
-    SCOPED_TRACE(c.key);
-    v.view.OnKeyDown(c.key, 1, 0);
+    SCOPED_TRACE(static_cast<int>(c.key));
+    v.view.OnKeyDown(c.key);
     const double* m = v.view.State().rotation;
     for (int i = 0; i < 12; ++i) EXPECT_EQ(m[i], c.first12[i]) << "element " << i;
     for (int i = 12; i < 15; ++i) EXPECT_EQ(m[i], 0.0);
@@ -153,16 +156,16 @@ TEST(Interaction, TheLastStepKeepsTurningOnEveryFrame) {
   HeadlessView v(640, 480);                     // trackball radius 240
   const double step = std::atan(10.0 / 240.0);  // 2.386 degrees
   const double* m = v.view.State().rotation;
-  v.view.OnLButtonDown(MK_LBUTTON, 100, 100);
-  v.view.OnMouseMove(MK_LBUTTON, 110, 100);  // to the right: about +y
+  v.view.OnLButtonDown(PointerState::kLeftButton, 100, 100);
+  v.view.OnMouseMove(PointerState::kLeftButton, 110, 100);  // to the right: about +y
   EXPECT_NEAR(m[0], std::cos(step), 1e-6);
   EXPECT_NEAR(m[8], std::sin(step), 1e-6);  // the front turns to the right
   v.window.Paint();
   EXPECT_NEAR(m[8], std::sin(2 * step), 1e-6);
-  v.view.OnLButtonDown(MK_LBUTTON, 0, 0);  // a press does not stop it
+  v.view.OnLButtonDown(PointerState::kLeftButton, 0, 0);  // a press does not stop it
   v.window.Paint();
   EXPECT_NEAR(m[8], std::sin(3 * step), 1e-6);
-  v.view.OnKeyDown(VK_SHIFT, 1, 0);  // a key does
+  v.view.OnKeyDown(ViewKey::kOther);  // a key does
   const double turned = m[8];
   v.window.Paint();
   v.window.Paint();
@@ -170,18 +173,18 @@ TEST(Interaction, TheLastStepKeepsTurningOnEveryFrame) {
   for (int i : {3, 7, 11, 12, 13, 14}) EXPECT_EQ(m[i], 0.0);
   EXPECT_EQ(m[15], 1.0);
 
-  v.view.OnKeyDown(VK_1, 1, 0);
-  v.view.OnLButtonDown(MK_LBUTTON, 100, 100);
-  v.view.OnMouseMove(MK_LBUTTON, 100, 110);  // downwards: about +x
-  EXPECT_NEAR(m[6], std::sin(step), 1e-6);   // the front turns down
+  v.view.OnKeyDown(ViewKey::kFrontView);
+  v.view.OnLButtonDown(PointerState::kLeftButton, 100, 100);
+  v.view.OnMouseMove(PointerState::kLeftButton, 100, 110);  // downwards: about +x
+  EXPECT_NEAR(m[6], std::sin(step), 1e-6);                  // the front turns down
   EXPECT_NEAR(m[9], -std::sin(step), 1e-6);
 }
 
 TEST(Interaction, AHugeStepStillTurnsByAProperRotation) {
   // 50 000 pixels each way: the squared length does not fit 32 bits.
   HeadlessView v(64, 48);
-  v.view.OnLButtonDown(MK_LBUTTON, 0, 0);
-  v.view.OnMouseMove(MK_LBUTTON, 50000, 50000);
+  v.view.OnLButtonDown(PointerState::kLeftButton, 0, 0);
+  v.view.OnMouseMove(PointerState::kLeftButton, 50000, 50000);
   const double* m = v.view.State().rotation;
   for (int column = 0; column < 3; ++column) {
     const double* c = m + 4 * column;
@@ -197,8 +200,8 @@ TEST(Interaction, TwoFramesWithoutAStepAreTheSame) {
   const auto first = v.window.Frame();
   v.window.Paint();
   EXPECT_EQ(v.window.Frame(), first);
-  v.view.OnLButtonDown(MK_LBUTTON, 0, 0);
-  v.view.OnMouseMove(MK_LBUTTON, 20, 0);
+  v.view.OnLButtonDown(PointerState::kLeftButton, 0, 0);
+  v.view.OnMouseMove(PointerState::kLeftButton, 20, 0);
   const auto turning = v.window.Frame();
   v.window.Paint();
   EXPECT_NE(v.window.Frame(), turning);
@@ -211,8 +214,8 @@ TEST(Interaction, SpinRunsTheTimerAndDropsQueuedTicks) {
   EXPECT_TRUE(v.view.OnUpdateSpin());
   EXPECT_EQ(v.window.TimerPeriod(kSpinTimerId), 15);
 
-  v.view.OnLButtonDown(MK_LBUTTON, 0, 0);
-  v.view.OnMouseMove(MK_LBUTTON, 0, 8);
+  v.view.OnLButtonDown(PointerState::kLeftButton, 0, 0);
+  v.view.OnMouseMove(PointerState::kLeftButton, 0, 8);
   const double before = v.view.State().rotation[6];
   const int frames = v.window.SwapCount();
   v.window.QueueTimerTicks(5);
@@ -221,7 +224,7 @@ TEST(Interaction, SpinRunsTheTimerAndDropsQueuedTicks) {
   EXPECT_EQ(v.window.QueuedTimerTicks(), 0);
   EXPECT_NE(v.view.State().rotation[6], before);  // each tick turns by the step
 
-  v.view.OnKeyDown('S', 1, 0);  // Ctrl+S is no shortcut: the key stops the turning only
+  v.view.OnKeyDown(ViewKey::kOther);  // S: the key stops the turning only
   EXPECT_TRUE(v.view.OnUpdateSpin());
   v.view.OnSpin();
   EXPECT_FALSE(v.view.OnUpdateSpin());
@@ -233,11 +236,11 @@ TEST(Interaction, EnvironmentMapCommandAsksForAPaint) {
   EXPECT_FALSE(v.view.OnUpdateEnvironmentMap());
   v.view.OnEnvironmentMap();
   EXPECT_TRUE(v.view.OnUpdateEnvironmentMap());
-  EXPECT_EQ(v.view.State().envMapEnabled, 1);
+  EXPECT_EQ(v.view.State().envMapEnabled, true);
   EXPECT_TRUE(v.window.Invalid());
   EXPECT_EQ(v.window.SwapCount(), 0);
   v.view.OnEnvironmentMap();
-  EXPECT_EQ(v.view.State().envMapEnabled, 0);
+  EXPECT_EQ(v.view.State().envMapEnabled, false);
   EXPECT_EQ(v.window.InvalidateCount(), 2);
 }
 

@@ -85,15 +85,15 @@ void ShowSphere(HeadlessView& v) {
   std::vector<std::vector<ModelNormal>> normals;
   Sphere(b, normals);
   b.Build(v.viewer.model, normals);
-  v.view.State().showArrow = 0;
+  v.view.State().showArrow = false;
   v.view.CompileModelList();
   v.view.ComputeBoundingRadius();
 }
 
 // Tilts the model towards the viewer by one drag step, as a user would.
 void Tilt(HeadlessView& v) {
-  v.view.OnLButtonDown(MK_LBUTTON, 80, 60);
-  v.view.OnMouseMove(MK_LBUTTON, 80 + 12, 60 + 25);
+  v.view.OnLButtonDown(PointerState::kLeftButton, 80, 60);
+  v.view.OnMouseMove(PointerState::kLeftButton, 80 + 12, 60 + 25);
 }
 
 TEST(Picture, Arrow) {
@@ -111,7 +111,7 @@ TEST(Picture, TiltedSphere) {
   smoothOnGrey.backgroundRed = smoothOnGrey.backgroundGreen = 30;
   smoothOnGrey.backgroundBlue = 35;
   RenderSettings flatWireframe;
-  flatWireframe.smooth = 0;
+  flatWireframe.smooth = false;
   flatWireframe.previewType = 1;
   for (const Case& c :
        {Case{"sphere_smooth", smoothOnGrey}, Case{"sphere_wireframe", flatWireframe}}) {
@@ -143,7 +143,7 @@ TEST(Picture, EnvironmentMappedSphereFromTheSide) {
   v.view.UploadEnvironmentMap();
   ShowSphere(v);
   v.view.OnEnvironmentMap();
-  v.view.OnKeyDown(VK_2, 1, 0);
+  v.view.OnKeyDown(ViewKey::kSideView);
   ExpectMatchesBaseline(v.window, "sphere_envmap");
 }
 

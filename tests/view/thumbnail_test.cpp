@@ -47,7 +47,8 @@ TEST(Thumbnail, FramesTheTurnedObjectToFillAWidePicture) {
   EXPECT_EQ(differ, 0);
   // Filled to 90 % along one direction (within the pixels the outermost
   // polygons reach), centred along both.
-  const double spanX = (right - left + 1) / double(kWidth), spanY = (bottom - top + 1) / double(kHeight);
+  const double spanX = (right - left + 1) / double(kWidth),
+               spanY = (bottom - top + 1) / double(kHeight);
   EXPECT_GT(std::max(spanX, spanY), 0.84) << spanX << " " << spanY;
   EXPECT_LE(std::max(spanX, spanY), 0.92) << spanX << " " << spanY;
   EXPECT_LE(std::abs((left + right) - (kWidth - 1)), 3) << left << ".." << right;
@@ -56,11 +57,9 @@ TEST(Thumbnail, FramesTheTurnedObjectToFillAWidePicture) {
 
 TEST(Thumbnail, NothingToFrameLeavesTheViewAlone) {
   // All points at one place.
-  const ScratchFile file(LwobBuilder()
-                             .Points({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}})
-                             .Polygons({{{0, 1, 2}, 1}})
-                             .Build(),
-                         ".lwo");
+  const ScratchFile file(
+      LwobBuilder().Points({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}).Polygons({{{0, 1, 2}, 1}}).Build(),
+      ".lwo");
   HeadlessView v(32, 32, file.Path());
   ASSERT_EQ(v.view.StartupLoad(), LoadResult::kLoaded);
   const ViewState before = v.view.State();
