@@ -1,4 +1,5 @@
-// The forms of the program: krovane [FILE], --info, --render, --thumbnail.
+// The forms of the program: krovane [FILE], --info, --render, --export,
+// --thumbnail.
 #pragma once
 
 namespace krovane {
@@ -8,6 +9,7 @@ namespace krovane {
 int RunInfoCommand(int argc, char** argv);
 int RunRenderCommand(int argc, char** argv);
 int RunThumbnailCommand(int argc, char** argv);
+int RunExportCommand(int argc, char** argv);
 
 // In krovane: replaces this process with the desktop program, krovane-window
 // beside it, with the same arguments. Returns only when that fails (status 1,

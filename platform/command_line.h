@@ -19,6 +19,7 @@ enum class ProgramForm {
   kInfo,        // krovane --info ...
   kRender,      // krovane --render ...
   kThumbnail,   // krovane --thumbnail SIZE INPUT OUTPUT
+  kExport,      // krovane --export ...
   kHelp,        // -h or --help anywhere before "--"
   kVersion,     // --version anywhere before "--"
   kUsageError,  // an option nobody knows; `problem` says which
@@ -30,12 +31,13 @@ struct ProgramChoice {
 };
 
 // Chooses the form from the arguments after the program's name. --info,
-// --render and --thumbnail count as the first argument only (their own options follow and
-// are theirs to check). For the window form every argument that starts with
-// '-' must be known: --first-frame, the flags -Embedding and -Automation,
-// and the toolkit's own options (-style fusion, --platform offscreen,
-// -stylesheet=FILE, -reverse, ...), whose values are skipped. After "--"
-// everything is part of the path, and a lone "-" is a path too.
+// --render, --export and --thumbnail count as the first argument only (their
+// own options follow and are theirs to check). For the window form every
+// argument that starts with '-' must be known: --first-frame, the flags
+// -Embedding and -Automation, and the toolkit's own options (-style fusion,
+// --platform offscreen, -stylesheet=FILE, -reverse, ...), whose values are
+// skipped. After "--" everything is part of the path, and a lone "-" is a
+// path too.
 ProgramChoice ChooseProgramForm(const std::vector<std::string>& arguments);
 
 // The command-line text after the program's name: the arguments joined by

@@ -60,6 +60,8 @@ TEST(CommandLine, Form) {
       {{"--render", "out.png"}, ProgramForm::kRender},
       {{"--thumbnail", "128", "--help", "--version"}, ProgramForm::kThumbnail},  // paths
       {{"a.lwo", "--render"}, kError},  // only as the first argument
+      {{"--export", "out.glb", "knot.lwo"}, ProgramForm::kExport},
+      {{"a.lwo", "--export", "out.glb"}, kError},
       {{"-h"}, ProgramForm::kHelp},
       {{"--help"}, ProgramForm::kHelp},
       {{"--bogus", "--help"}, ProgramForm::kHelp},
