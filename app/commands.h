@@ -1,4 +1,5 @@
-// The forms of the program: krovane [FILE], --info, --render, --export.
+// The forms of the program: krovane [FILE], --info, --render, --export,
+// --thumbnail.
 #pragma once
 
 namespace krovane {
@@ -7,6 +8,7 @@ namespace krovane {
 // status: 0 done, 1 the file was refused, 2 a usage error.
 int RunInfoCommand(int argc, char** argv);
 int RunRenderCommand(int argc, char** argv);
+int RunThumbnailCommand(int argc, char** argv);
 int RunExportCommand(int argc, char** argv);
 
 // In krovane: replaces this process with the desktop program, krovane-window

@@ -24,7 +24,8 @@ namespace {
 constexpr char kRenderUsage[] =
     "usage: krovane --render OUT.png [--size WxH] [--background R,G,B]\n"
     "               [--preview polygons|wireframe|points] [--flat] [--edge-angle A]\n"
-    "               [--envmap] [--high-quality] [--view 1|2|3] [--turn DX,DY] [FILE]\n";
+    "               [--envmap] [--high-quality] [--view 1|2|3] [--turn DX,DY]\n"
+    "               [--transparent] [FILE]\n";
 
 constexpr int kMaxSide = 8192;
 constexpr int kMaxTurn = 100000;
@@ -42,6 +43,7 @@ struct RenderOptions {
   bool highQuality = false;
   ViewKey viewKey = ViewKey::kOther;  // kOther: no view key
   std::optional<std::pair<int, int>> turn;
+  bool transparent = false;  // alpha 0 where nothing is drawn, RGBA PNG
 };
 
 int UsageError(const std::string& why) {
@@ -126,6 +128,8 @@ int ParseOptions(int argc, char** argv, RenderOptions& o) {
         return UsageError("--turn takes DX,DY in pixels");
       }
       o.turn = std::pair{d[0], d[1]};
+    } else if (arg == "--transparent") {
+      o.transparent = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + arg);
     } else if (o.file.empty()) {
@@ -167,6 +171,7 @@ int RunRenderCommand(int argc, char** argv) {
 
   StderrNotifier notifier;
   HeadlessViewWindow window(o.width, o.height);
+  window.SetTransparentBackground(o.transparent);
   CCubeView view(window, viewer, notifier, std::string());
   window.onPaint = [&view] { view.OnDraw(); };
   view.OnCreate();
@@ -201,7 +206,8 @@ int RunRenderCommand(int argc, char** argv) {
   if (window.SwapCount() == framesBefore) view.OnDraw();
 
   const std::string error =
-      WritePng(o.out, window.FrameWidth(), window.FrameHeight(), window.Frame());
+      WritePng(o.out, window.FrameWidth(), window.FrameHeight(), window.Frame(),
+               o.transparent ? PngChannels::kRgba : PngChannels::kRgb);
   view.OnDestroy();
   if (!error.empty()) {
     std::fprintf(stderr, "krovane: cannot write %s: %s\n", o.out.c_str(), error.c_str());

@@ -1,6 +1,7 @@
 // The program's command line.
 #include "platform/command_line.h"
 
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -85,6 +86,7 @@ ProgramChoice ChooseProgramForm(const std::vector<std::string>& arguments) {
   if (!arguments.empty()) {
     if (arguments.front() == "--info") return {ProgramForm::kInfo, {}};
     if (arguments.front() == "--render") return {ProgramForm::kRender, {}};
+    if (arguments.front() == "--thumbnail") return {ProgramForm::kThumbnail, {}};
     if (arguments.front() == "--export") return {ProgramForm::kExport, {}};
   }
   // Help and version win over anything else on the line, a mistake included.
@@ -151,6 +153,29 @@ bool DisplayMayOpen(const std::vector<std::string>& arguments, const DisplayEnvi
 std::string NoDisplayMessage(const std::string& why) {
   return "krovane: cannot open the window: " + why +
          "; krovane --render OUT.png [FILE] draws the picture without a display";
+}
+
+ThumbnailParse ParseThumbnailArguments(const std::vector<std::string>& arguments) {
+  ThumbnailParse parse;
+  if (arguments.size() != 3) {
+    parse.problem = "--thumbnail takes SIZE INPUT OUTPUT";
+    return parse;
+  }
+  const std::string& text = arguments[0];
+  int size = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, size);
+  if (text.empty() || text[0] == '-' || text[0] == '+' || error != std::errc() || stop != end ||
+      size < 1 || size > kMaxThumbnailSize) {
+    parse.problem = "--thumbnail SIZE is a number of pixels, 1 to 4096";
+    return parse;
+  }
+  if (arguments[1].empty() || arguments[2].empty()) {
+    parse.problem = "--thumbnail needs an input and an output file";
+    return parse;
+  }
+  parse.arguments = ThumbnailArguments{size, arguments[1], arguments[2]};
+  return parse;
 }
 
 }  // namespace krovane

@@ -3,6 +3,7 @@
 // text work, before any toolkit exists.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ enum class ProgramForm {
   kWindow,      // krovane [FILE]: the desktop program
   kInfo,        // krovane --info ...
   kRender,      // krovane --render ...
+  kThumbnail,   // krovane --thumbnail SIZE INPUT OUTPUT
   kExport,      // krovane --export ...
   kHelp,        // -h or --help anywhere before "--"
   kVersion,     // --version anywhere before "--"
@@ -29,12 +31,13 @@ struct ProgramChoice {
 };
 
 // Chooses the form from the arguments after the program's name. --info,
-// --render and --export count as the first argument only (their own options follow and
-// are theirs to check). For the window form every argument that starts with
-// '-' must be known: --first-frame, the flags -Embedding and -Automation,
-// and the toolkit's own options (-style fusion, --platform offscreen,
-// -stylesheet=FILE, -reverse, ...), whose values are skipped. After "--"
-// everything is part of the path, and a lone "-" is a path too.
+// --render, --export and --thumbnail count as the first argument only (their
+// own options follow and are theirs to check). For the window form every
+// argument that starts with '-' must be known: --first-frame, the flags
+// -Embedding and -Automation, and the toolkit's own options (-style fusion,
+// --platform offscreen, -stylesheet=FILE, -reverse, ...), whose values are
+// skipped. After "--" everything is part of the path, and a lone "-" is a
+// path too.
 ProgramChoice ChooseProgramForm(const std::vector<std::string>& arguments);
 
 // The command-line text after the program's name: the arguments joined by
@@ -70,5 +73,28 @@ bool DisplayMayOpen(const std::vector<std::string>& arguments, const DisplayEnvi
 // The one line (without the newline) that says the window cannot open for
 // want of a display; `why` is the particular reason.
 std::string NoDisplayMessage(const std::string& why);
+
+// The --thumbnail form, the one file managers run
+// (share/thumbnailers/krovane.thumbnailer: %s %i %o).
+
+// The largest SIZE taken; file managers ask for 128 to 1024.
+inline constexpr int kMaxThumbnailSize = 4096;
+
+struct ThumbnailArguments {
+  int size = 0;        // pixels on each side of the square picture
+  std::string input;   // the object file
+  std::string output;  // the PNG to write
+};
+
+struct ThumbnailParse {
+  std::optional<ThumbnailArguments> arguments;  // set when the arguments are good
+  std::string problem;                          // otherwise what is wrong
+};
+
+// Parses the arguments after "--thumbnail": exactly SIZE, INPUT and OUTPUT,
+// in that order. SIZE is a whole decimal number from 1 to kMaxThumbnailSize;
+// INPUT and OUTPUT are paths taken as they stand (they may start with '-',
+// as a file manager never sends options here), but not empty.
+ThumbnailParse ParseThumbnailArguments(const std::vector<std::string>& arguments);
 
 }  // namespace krovane

@@ -203,6 +203,14 @@ void HeadlessViewWindow::SwapBuffers() {
   std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height_));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  if (transparentBackground_) {
+    // Coverage from the depth buffer rather than from the drawn alpha: lit
+    // materials carry their diffuse level in alpha, so the drawn alpha says
+    // nothing about what is covered. The view clears the depth to 1.0.
+    std::vector<float> depth(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    glReadPixels(0, 0, width_, height_, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    for (std::size_t i = 0; i < depth.size(); ++i) bottomUp[i * 4 + 3] = depth[i] < 1.0f ? 255 : 0;
+  }
   frame_.resize(bottomUp.size());
   for (int y = 0; y < height_; ++y) {
     std::memcpy(frame_.data() + static_cast<std::size_t>(y) * row,

@@ -62,6 +62,12 @@ class HeadlessViewWindow : public ViewWindow {
   bool TickTimer(int id);
   // Pretends that n ticks are waiting in the queue.
   void QueueTimerTicks(int n) { queuedTicks_ += n; }
+  // With a transparent background every later frame's alpha tells what was
+  // drawn: 255 where the frame left something in the depth buffer (any
+  // polygon, line or point), 0 where the depth stayed at its cleared far
+  // value. Red, green and blue stay exactly as drawn. Off (the default), the
+  // alpha is whatever the drawing left, which no window shows.
+  void SetTransparentBackground(bool on) { transparentBackground_ = on; }
 
   // What happened.
   bool TimerRunning(int id) const { return timers_.count(id) != 0; }
@@ -75,6 +81,7 @@ class HeadlessViewWindow : public ViewWindow {
 
   // The frame of the last swap: FrameWidth() x FrameHeight() pixels of
   // red, green, blue, alpha, top row first. Empty before the first swap.
+  // Alpha as SetTransparentBackground says.
   const std::vector<std::uint8_t>& Frame() const { return frame_; }
   int FrameWidth() const { return frameWidth_; }
   int FrameHeight() const { return frameHeight_; }
@@ -96,6 +103,7 @@ class HeadlessViewWindow : public ViewWindow {
   int invalidateCount_ = 0;
   bool invalid_ = false;
   int swapCount_ = 0;
+  bool transparentBackground_ = false;
   std::string windowText_;
   RecordingNotifier notices_;
   std::vector<std::uint8_t> frame_;

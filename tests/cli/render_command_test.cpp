@@ -167,5 +167,30 @@ TEST_F(RenderCommand, AnUnwritableOutputFails) {
   EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
 }
 
+TEST_F(RenderCommand, TransparentBackgroundKeepsTheColours) {
+  const std::vector<std::string> args = {"--size", "64x48", "--background", "100,50,0"};
+  ASSERT_EQ(Render(out_, args).status, 0);
+  ASSERT_TRUE(ReadOut());
+  const std::vector<std::uint8_t> plain = rgba_;
+  std::vector<std::string> transparent = args;
+  transparent.push_back("--transparent");
+  const Result r = Render(out_, transparent);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(ReadOut());
+  ASSERT_EQ(rgba_.size(), plain.size());
+  // The same colours; alpha 255 on the arrow and 0 on the background.
+  int drawn = 0;
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+      EXPECT_EQ(Pixel(x, y), (std::array<int, 3>{plain[i], plain[i + 1], plain[i + 2]}));
+      const bool arrow = Pixel(x, y) != std::array<int, 3>{255, 128, 0};
+      EXPECT_EQ(rgba_[i + 3], arrow ? 255 : 0) << x << "," << y;
+      drawn += arrow;
+    }
+  }
+  EXPECT_GT(drawn, 20);
+}
+
 }  // namespace
 }  // namespace krovane::test

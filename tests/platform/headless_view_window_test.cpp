@@ -53,6 +53,34 @@ TEST(HeadlessViewWindow, SwapReadsTheFrameTopRowFirst) {
   EXPECT_EQ(window.SwapCount(), 1);
 }
 
+TEST(HeadlessViewWindow, TransparentBackgroundTakesAlphaFromTheDepthBuffer) {
+  // The left half drawn (with a translucent colour, as lit materials give),
+  // the right half only cleared (with a clear alpha that is not 0).
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent);
+    HeadlessViewWindow window(8, 2);
+    MakeContext(window);
+    window.SetTransparentBackground(transparent);
+    glClearColor(0.2f, 0.4f, 0.6f, 0.6f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glColor4f(1.0f, 0.0f, 0.0f, 0.4f);
+    glRectf(-1.0f, -1.0f, 0.0f, 1.0f);
+    window.SwapBuffers();
+    const auto& f = window.Frame();
+    for (int y = 0; y < 2; ++y) {
+      const std::size_t drawn = (y * 8 + 1) * 4, cleared = (y * 8 + 6) * 4;
+      EXPECT_EQ(f[drawn], 255);
+      EXPECT_EQ(f[drawn + 1], 0);
+      EXPECT_EQ(f[cleared], 51);
+      EXPECT_EQ(f[cleared + 2], 153);
+      EXPECT_EQ(f[drawn + 3], transparent ? 255 : 102);
+      EXPECT_EQ(f[cleared + 3], transparent ? 0 : 153);
+    }
+  }
+}
+
 TEST(HeadlessViewWindow, ResizeFollowsWithTheDrawable) {
   HeadlessViewWindow window(4, 4);
   MakeContext(window);
