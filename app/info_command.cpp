@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,23 +57,30 @@ int RunInfoCommand(int argc, char** argv) {
   }
   if (path == nullptr) return UsageError("no FILE given");
 
-  auto file = FileBytes::Open(path);
-  if (!file) {
-    std::fprintf(stderr, "krovane: cannot open %s: %s\n", path, std::strerror(errno));
+  StderrNotifier notifier;
+  std::string json;
+  try {
+    auto file = FileBytes::Open(path);
+    if (!file) {
+      std::fprintf(stderr, "krovane: cannot open %s: %s\n", path, std::strerror(errno));
+      return 1;
+    }
+    ByteStream stream = file->Stream();
+    ModelStore model;
+    if (ReadLightWaveObject(stream, model, notifier) != 1) return 1;
+
+    // The command-line load smooths with its fixed threshold; an edge angle
+    // gives the threshold of the interactive loads instead.
+    RebuildCornerNormals(model, edgeAngle ? SmoothingThreshold(*edgeAngle) : kStartupThreshold);
+    const double radius = ComputeBoundingRadius(model.extents);
+
+    json = ModelToJson(model, radius, polygonList);
+    json += '\n';
+  } catch (const std::bad_alloc&) {
+    // As in the viewer: memory running out is a refused file.
+    notifier.Show({"", kOutOfMemoryMessage});
     return 1;
   }
-  ByteStream stream = file->Stream();
-  ModelStore model;
-  StderrNotifier notifier;
-  if (ReadLightWaveObject(stream, model, notifier) != 1) return 1;
-
-  // The command-line load smooths with its fixed threshold; an edge angle
-  // gives the threshold of the interactive loads instead.
-  RebuildCornerNormals(model, edgeAngle ? SmoothingThreshold(*edgeAngle) : kStartupThreshold);
-  const double radius = ComputeBoundingRadius(model.extents);
-
-  std::string json = ModelToJson(model, radius, polygonList);
-  json += '\n';
   if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "krovane: cannot write the output: %s\n", std::strerror(errno));
     return 1;

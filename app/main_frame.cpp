@@ -15,7 +15,6 @@
 
 #include "app/splash_window.h"
 #include "app/viewer_app.h"
-#include "geometry/normals.h"
 #include "platform/input.h"
 #include "platform/object_folder.h"
 #include "platform/png_file.h"
@@ -404,8 +403,7 @@ void CMainFrame::OnOptions() {
 
   if (settings.highQuality != highQuality) view->State().rebuildPending = true;
   if (settings.edgeAngle != edgeAngle) {
-    RebuildCornerNormals(app_.Viewer().model, SmoothingThreshold(settings.edgeAngle));
-    view->CompileModelList();
+    RebuildObject(*view, SmoothingThreshold(settings.edgeAngle));
   } else if (settings.smooth != smooth) {
     view->CompileModelList();
   }

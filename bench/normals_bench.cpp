@@ -28,16 +28,18 @@ ModelStore Lattice(int n, int m, bool triangles, int drop,
     for (int i = 0; i <= n; ++i) model.points[j * row + i] = at(i, j);
   }
   const int cells = n * m;
-  model.polygonCount = triangles ? 2 * cells - drop : cells;
-  model.polygons = std::make_unique<ModelPolygon[]>(static_cast<std::size_t>(model.polygonCount));
-  int next = 0;
+  model.polygonCount = static_cast<std::uint32_t>(triangles ? 2 * cells - drop : cells);
+  model.polygons = std::make_unique<ModelPolygon[]>(model.polygonCount);
+  model.cornerCount = model.polygonCount * (triangles ? 3u : 4u);
+  model.cornerPoints = std::make_unique<std::uint32_t[]>(model.cornerCount);
+  std::uint32_t next = 0;
+  std::uint32_t corner = 0;
   auto add = [&](std::initializer_list<int> corners) {
     if (next >= model.polygonCount) return;
     ModelPolygon& p = model.polygons[next++];
-    p.vertexCount = static_cast<std::uint16_t>(corners.size());
-    p.pointIndices = std::make_unique<std::uint16_t[]>(corners.size());
-    std::transform(corners.begin(), corners.end(), p.pointIndices.get(),
-                   [](int c) { return static_cast<std::uint16_t>(c); });
+    p.firstCorner = corner;
+    p.vertexCount = static_cast<std::uint32_t>(corners.size());
+    for (int c : corners) model.cornerPoints[corner++] = static_cast<std::uint32_t>(c);
   };
   for (int j = 0; j < m; ++j) {
     for (int i = 0; i < n; ++i) {
@@ -83,10 +85,11 @@ void Rebuild(benchmark::State& state, ModelStore (*make)()) {
   ModelStore model = make();
   // Chain figures: how the 1000 buckets share the corners.
   auto smoother = CreateSmoother();
-  for (int p = 0; p < model.polygonCount; ++p) {
+  for (std::uint32_t p = 0; p < model.polygonCount; ++p) {
     std::vector<ModelPoint> corners;
-    for (int c = 0; c < model.polygons[p].vertexCount; ++c) {
-      corners.push_back(model.points[model.polygons[p].pointIndices[c]]);
+    const std::uint32_t* indices = model.CornerPoints(model.polygons[p]);
+    for (std::uint32_t c = 0; c < model.polygons[p].vertexCount; ++c) {
+      corners.push_back(model.points[indices[c]]);
     }
     smoother->AddPolygon(static_cast<int>(corners.size()), corners.data());
   }
@@ -101,7 +104,7 @@ void Rebuild(benchmark::State& state, ModelStore (*make)()) {
 
   for (auto _ : state) {
     RebuildCornerNormals(model, SmoothingThreshold(89.0f));
-    benchmark::DoNotOptimize(model.polygons[0].cornerNormals.get());
+    benchmark::DoNotOptimize(model.cornerNormals.get());
   }
 }
 

@@ -53,7 +53,7 @@ void BM_CornerNormals(benchmark::State& state, const test::Bytes& (*object)()) {
   if (!Read(object(), model, state)) return;
   for (auto _ : state) {
     RebuildCornerNormals(model, kStartupThreshold);
-    benchmark::DoNotOptimize(model.polygons[0].cornerNormals.get());
+    benchmark::DoNotOptimize(model.cornerNormals.get());
   }
 }
 
@@ -64,7 +64,7 @@ void BM_ReadAndCornerNormals(benchmark::State& state, const test::Bytes& (*objec
     ModelStore model;
     if (!Read(bytes, model, state)) break;
     RebuildCornerNormals(model, kStartupThreshold);
-    benchmark::DoNotOptimize(model.polygons[0].cornerNormals.get());
+    benchmark::DoNotOptimize(model.cornerNormals.get());
   }
 }
 

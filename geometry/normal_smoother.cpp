@@ -212,7 +212,7 @@ void NormalSmoother::Reserve(std::size_t polygons, std::size_t corners) {
 }
 
 void NormalSmoother::AddPolygon(int vertexCount, const ModelPoint* points,
-                                const std::uint16_t* pointIndices) {
+                                const std::uint32_t* pointIndices) {
   const int count = std::max(vertexCount, 0);
   // Corner numbers are 32-bit; a model beyond that could not be held anyway.
   if (cornerPolygon_.size() + static_cast<std::size_t>(count) >=

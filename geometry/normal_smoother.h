@@ -56,7 +56,7 @@ class NormalSmoother {
   // corner's point (as many entries): corners named alike must have equal
   // coordinates. The names change no result; they save work.
   void AddPolygon(int vertexCount, const ModelPoint* points,
-                  const std::uint16_t* pointIndices = nullptr);
+                  const std::uint32_t* pointIndices = nullptr);
 
   // Switches the angle test on with this minimum dot product.
   void SetAngleTest(float minDot);

@@ -5,8 +5,8 @@
 
 namespace krovane {
 
-// Recomputes cornerNormals of every polygon of the model (new arrays replace
-// the old ones), smoothing corners that share a position when their faces'
+// Recomputes the model's cornerNormals (a new array of cornerCount entries
+// replaces the old one), smoothing corners that share a position when their faces'
 // normals agree by more than the threshold (a dot product). A model without
 // polygons is left as it is. Point indices outside the point list (which the
 // reader never leaves) read as the origin. When memory runs out it throws

@@ -76,13 +76,10 @@ bool MatchSubChunkId(ByteStream& stream, const char (&id)[5], std::uint64_t& k) 
   return stream.Read(rest, 3) == 3 && std::memcmp(rest, id + 1, 3) == 0;
 }
 
-// A new array of n default records, or null when the heap is exhausted (or
-// the test hook says so).
+// A new array of n default records, or null when the heap is exhausted. The
+// allocation goes through the program's operator new without throwing.
 template <typename T>
 std::unique_ptr<T[]> NewArray(std::size_t n) {
-  int& left = test_hooks::readerAllocationsBeforeFailure;
-  if (left == 0) return nullptr;
-  if (left > 0) --left;
   return std::unique_ptr<T[]>(new (std::nothrow) T[n]);
 }
 
@@ -140,38 +137,49 @@ void ReadWordsBE(ByteStream& stream, std::uint16_t* words, std::size_t n) {
   }
 }
 
-enum class PolygonCheck { kKept, kDropped, kCutShort };
-
-// Reads one polygon's words (corner count, point indices, surface word)
-// without storing them.
-PolygonCheck SkimPolygon(ByteStream& stream, std::uint32_t pointCount) {
-  std::uint32_t left = ReadU16BE(stream);
+// Reads a polygon's n point indices, in blocks, into destination (when not
+// null, room for n entries). Returns whether every index is below
+// pointCount. Stops early at the end of the file, which drops the polygon.
+bool ReadPointIndices(ByteStream& stream, std::uint32_t n, std::uint32_t pointCount,
+                      std::uint32_t* destination) {
   bool inRange = true;
   std::uint16_t block[64];
-  while (left > 0 && !stream.Eof()) {
-    const std::uint32_t n = std::min<std::uint32_t>(left, 64);
-    ReadWordsBE(stream, block, n);
-    for (std::uint32_t i = 0; i < n; ++i) inRange = inRange && block[i] < pointCount;
-    left -= n;
+  for (std::uint32_t done = 0; done < n && !stream.Eof();) {
+    const std::uint32_t m = std::min<std::uint32_t>(n - done, 64);
+    ReadWordsBE(stream, block, m);
+    for (std::uint32_t i = 0; i < m; ++i) {
+      inRange = inRange && block[i] < pointCount;
+      if (destination != nullptr) destination[done + i] = block[i];
+    }
+    done += m;
   }
+  return inRange;
+}
+
+// Reads one polygon's words (corner count, point indices, surface word)
+// without storing them; corners is set to its corner count.
+bool SkimPolygon(ByteStream& stream, std::uint32_t pointCount, std::uint32_t& corners) {
+  corners = ReadU16BE(stream);
+  const bool inRange = ReadPointIndices(stream, corners, pointCount, nullptr);
   ReadU16BE(stream);
   // A polygon cut short by the end of the file is dropped; so is a polygon
   // with a point index past the point list, so that every index of the model
   // can be used without a check.
-  if (stream.Eof()) return PolygonCheck::kCutShort;
-  return inRange ? PolygonCheck::kKept : PolygonCheck::kDropped;
+  return inRange && !stream.Eof();
 }
 
 // The file's one-based surface number, negative before detail polygons, as
-// the stored index |n| - 1. Number 0 gives 65535; ModelStore::Surface()
-// gives every index past the surface table the default surface.
-std::uint16_t SurfaceIndex(std::uint16_t word) {
+// the stored index |n| - 1, in 16 bits as the file's counters are: number 0
+// gives 65535. ModelStore::Surface() gives every index past the surface
+// table the default surface.
+std::uint32_t SurfaceIndex(std::uint16_t word) {
   const int number = static_cast<std::int16_t>(word);
   return static_cast<std::uint16_t>(std::abs(number) - 1);
 }
 
 // Reads the polygon list; the stream stands at the POLS size field. Two
-// passes: the first counts the polygons that are kept, the second reads them.
+// passes: the first counts the polygons that are kept and their corners, the
+// second reads them into the polygon and corner arrays, made once each.
 Step ReadPolygonList(ByteStream& stream, ModelStore& model) {
   const std::uint32_t size = ReadU32BE(stream);
   const std::uint64_t start = stream.Tell();
@@ -179,42 +187,55 @@ Step ReadPolygonList(ByteStream& stream, ModelStore& model) {
   // past the end of the file instead of wrapping to a position before start.
   const std::uint64_t end = start + size;
 
-  // Only the first 65,535 polygons that are kept are read.
+  // Only the first 65,535 polygons that are kept are read. Their corners
+  // (at most 65,535 each) stay below 2^32.
   std::uint32_t count = 0;
+  std::uint32_t cornerCount = 0;
   while (stream.Tell() < end && !stream.Eof() && count < kMaxCount) {
-    if (SkimPolygon(stream, model.pointCount) == PolygonCheck::kKept) ++count;
+    std::uint32_t corners = 0;
+    if (SkimPolygon(stream, model.pointCount, corners)) {
+      ++count;
+      cornerCount += corners;
+    }
   }
 
   stream.Seek(start);
-  model.polygons = NewArray<ModelPolygon>(count);
-  if (!model.polygons) return Step::kOutOfMemory;
-  model.polygonCount = 0;
+  std::unique_ptr<ModelPolygon[]> polygons = NewArray<ModelPolygon>(count);
+  if (!polygons) return Step::kOutOfMemory;
+  std::unique_ptr<std::uint32_t[]> cornerPoints = NewArray<std::uint32_t>(cornerCount);
+  if (!cornerPoints) return Step::kOutOfMemory;
 
   // The second pass meets the same polygons in the same order, so it stops
-  // after the count-th kept one; the end-of-file test only guards it.
+  // after the count-th kept one, and the kept ones fill the corner array
+  // exactly; the end-of-file and room tests only guard it.
   std::uint32_t stored = 0;
+  std::uint32_t used = 0;
   while (stored < count && !stream.Eof()) {
-    const std::uint16_t n = ReadU16BE(stream);
-    std::unique_ptr<std::uint16_t[]> indices = NewArray<std::uint16_t>(n);
-    if (!indices) return Step::kOutOfMemory;
-    ReadWordsBE(stream, indices.get(), n);
-    bool inRange = true;
-    for (std::uint32_t i = 0; i < n; ++i) inRange = inRange && indices[i] < model.pointCount;
+    const std::uint32_t n = ReadU16BE(stream);
+    const bool room = n <= cornerCount - used;
+    std::uint32_t* indices = room ? cornerPoints.get() + used : nullptr;
+    const bool inRange = ReadPointIndices(stream, n, model.pointCount, indices);
     const std::uint16_t surfaceWord = ReadU16BE(stream);
     if (!inRange || stream.Eof()) continue;
+    if (!room) break;
 
-    ModelPolygon& polygon = model.polygons[stored];
+    ModelPolygon& polygon = polygons[stored];
+    polygon.firstCorner = used;
     polygon.vertexCount = n;
-    polygon.pointIndices = std::move(indices);
-    polygon.cornerNormals.reset();
     if (n > 2) {
       const ModelPoint* p = model.points.get();
-      const std::uint16_t* idx = polygon.pointIndices.get();
-      polygon.faceNormal = ComputeFaceNormal(p[idx[0]], p[idx[1]], p[idx[2]]);
+      polygon.faceNormal = ComputeFaceNormal(p[indices[0]], p[indices[1]], p[indices[2]]);
     }
     polygon.surfaceIndex = SurfaceIndex(surfaceWord);
-    model.polygonCount = static_cast<std::int32_t>(++stored);
+    used += n;
+    ++stored;
   }
+
+  model.polygons = std::move(polygons);
+  model.polygonCount = stored;
+  model.cornerPoints = std::move(cornerPoints);
+  model.cornerCount = used;
+  model.cornerNormals.reset();
   return Step::kDone;
 }
 

@@ -18,18 +18,14 @@ inline constexpr char kOutOfMemoryMessage[] = "Out of memory.";
 // the extreme points are always seeded; after a failed POLS search the points
 // and spans are new. Safe on untrusted input: every point index of the
 // resulting model is below pointCount, and no size in the file makes it read
-// or allocate more than the file holds.
+// or allocate more than the file holds. Memory is taken in four arrays
+// (points, polygons, corner point indices, surfaces) through the program's
+// operator new (nothrow); when one cannot be had the read ends with
+// "Out of memory." and result 0, every count matching its array.
 int ReadLightWaveObject(ByteStream& stream, ModelStore& model, Notifier& notifier);
 
 // The unit normal (p1 - p0) x (p2 - p0); zero when the three points lie on
 // one line or coincide.
 ModelNormal ComputeFaceNormal(const ModelPoint& p0, const ModelPoint& p1, const ModelPoint& p2);
-
-namespace test_hooks {
-// For tests of the out-of-memory path: the number of array allocations the
-// reader makes before one fails as if the heap were exhausted; negative (the
-// default) never fails.
-inline int readerAllocationsBeforeFailure = -1;
-}  // namespace test_hooks
 
 }  // namespace krovane

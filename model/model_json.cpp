@@ -115,13 +115,14 @@ void AppendExtents(std::string& out, const ModelExtents& e) {
   out += '}';
 }
 
-void AppendPolygon(std::string& out, const ModelPolygon& p) {
+void AppendPolygon(std::string& out, const ModelStore& model, const ModelPolygon& p) {
   out += "{\"vertexCount\": ";
   AppendInteger(out, p.vertexCount);
   out += ", \"pointIndices\": [";
-  for (int i = 0; i < p.vertexCount; ++i) {
+  const std::uint32_t* indices = model.CornerPoints(p);
+  for (std::uint32_t i = 0; i < p.vertexCount; ++i) {
     if (i > 0) out += ", ";
-    AppendInteger(out, p.pointIndices[i]);
+    AppendInteger(out, indices[i]);
   }
   out += "], \"surfaceIndex\": ";
   AppendInteger(out, p.surfaceIndex);
@@ -132,11 +133,11 @@ void AppendPolygon(std::string& out, const ModelPolygon& p) {
     out += "null";
   }
   out += ", \"cornerNormals\": ";
-  if (p.cornerNormals) {
+  if (const ModelNormal* normals = model.CornerNormals(p)) {
     out += '[';
-    for (int i = 0; i < p.vertexCount; ++i) {
+    for (std::uint32_t i = 0; i < p.vertexCount; ++i) {
       if (i > 0) out += ", ";
-      AppendPoint(out, p.cornerNormals[i]);
+      AppendPoint(out, normals[i]);
     }
     out += ']';
   } else {
@@ -150,7 +151,7 @@ void AppendPolygon(std::string& out, const ModelPolygon& p) {
 std::string ModelToJson(const ModelStore& model, double boundingRadius, bool polygonList) {
   std::string out;
   out.reserve(512 + model.surfaceCount * 160u +
-              (polygonList ? static_cast<std::size_t>(model.polygonCount) * 400u : 0u));
+              (polygonList ? std::size_t{model.polygonCount} * 400u : 0u));
   out += "{\"points\": ";
   AppendInteger(out, model.pointCount);
   out += ", \"polygons\": ";
@@ -166,9 +167,9 @@ std::string ModelToJson(const ModelStore& model, double boundingRadius, bool pol
   AppendNumber(out, boundingRadius);
   if (polygonList) {
     out += ", \"polygonList\": [";
-    for (std::int32_t i = 0; i < model.polygonCount; ++i) {
+    for (std::uint32_t i = 0; i < model.polygonCount; ++i) {
       if (i > 0) out += ", ";
-      AppendPolygon(out, model.polygons[i]);
+      AppendPolygon(out, model, model.polygons[i]);
     }
     out += ']';
   }

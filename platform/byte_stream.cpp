@@ -39,6 +39,12 @@ std::unique_ptr<FileBytes> FileBytes::Open(const std::string& path) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return nullptr;
   }
+  // The descriptor is closed however this ends: running out of memory below
+  // throws std::bad_alloc to the caller.
+  const struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   std::unique_ptr<FileBytes> file(new FileBytes());
   auto size = static_cast<std::size_t>(st.st_size);
   if (size > 0) {
@@ -62,7 +68,6 @@ std::unique_ptr<FileBytes> FileBytes::Open(const std::string& path) {
       file->size_ = got;
     }
   }
-  ::close(fd);
   return file;
 }
 

@@ -48,7 +48,8 @@ class ByteStream {
 
 // A whole file mapped (or, for files that cannot be mapped, read) into
 // memory. Open returns null when the file cannot be opened or is not a
-// regular file; errno tells why.
+// regular file; errno tells why. Throws std::bad_alloc when memory runs out
+// (the file is closed).
 class FileBytes {
  public:
   static std::unique_ptr<FileBytes> Open(const std::string& path);

@@ -23,7 +23,7 @@ enum class LoadResult {
   kNothing,    // no path given
   kLoaded,     // the object was read, smoothed, compiled and framed
   kNotOpened,  // the file could not be opened; a notice said why
-  kRefused,    // the reader refused the file after its own notice
+  kRefused,    // the reader refused the file, or memory ran out, after a notice
 };
 
 // The view. It draws through the window's one rendering context, which it

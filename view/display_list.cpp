@@ -14,7 +14,7 @@ constexpr GLfloat kPointEmission[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // Issues the point with this index, or nothing when the index lies outside
 // the point array (a store the reader did not check).
-void Vertex(const ModelStore& model, std::uint16_t index) {
+void Vertex(const ModelStore& model, std::uint32_t index) {
   if (index < model.pointCount) glVertex3dv(&model.points[index].x);
 }
 
@@ -36,17 +36,18 @@ void CCubeView::CompileModelList() {
   glShadeModel(settings.smooth == 1 ? GL_SMOOTH : GL_FLAT);
 
   glNewList(kObjectList, GL_COMPILE);
-  // The counter is wider than 16 bits so that no count can keep it going.
-  const std::int32_t polygonCount = model.polygons ? model.polygonCount : 0;
-  for (std::int32_t i = 0; i < polygonCount; ++i) {
+  const std::uint32_t polygonCount = model.polygons ? model.polygonCount : 0;
+  for (std::uint32_t i = 0; i < polygonCount; ++i) {
     const ModelPolygon& polygon = model.polygons[i];
     const ModelSurface& surface = model.Surface(polygon.surfaceIndex);
-    const std::uint16_t corners = polygon.pointIndices ? polygon.vertexCount : 0;
+    const std::uint32_t* indices = model.CornerPoints(polygon);
+    const std::uint32_t corners = indices ? polygon.vertexCount : 0;
+    const ModelNormal* cornerNormals = model.CornerNormals(polygon);
     if (polygon.vertexCount == 1 || polygon.vertexCount == 2) {
       glMaterialfv(GL_FRONT, GL_EMISSION, kPointEmission);
       glBegin(polygon.vertexCount == 1 ? GL_POINTS : GL_LINES);
       glMaterialfv(GL_FRONT, GL_DIFFUSE, surface.colour);
-      for (std::uint16_t j = 0; j < corners; ++j) Vertex(model, polygon.pointIndices[j]);
+      for (std::uint32_t j = 0; j < corners; ++j) Vertex(model, indices[j]);
       glEnd();
       continue;
     }
@@ -56,12 +57,12 @@ void CCubeView::CompileModelList() {
     const GLfloat specular[4] = {surface.specular, surface.specular, surface.specular, 1.0f};
     // Unclamped: the library ignores values outside 0..128.
     const GLfloat shininess = 256.0f - 0.5f * surface.glossiness;
-    for (std::uint16_t j = 0; j < corners; ++j) {
+    for (std::uint32_t j = 0; j < corners; ++j) {
       glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, surface.colour);
       glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
       glMaterialf(GL_FRONT, GL_SHININESS, shininess);
-      if (settings.smooth != 0 && polygon.cornerNormals) {
-        const ModelNormal& n = polygon.cornerNormals[j];
+      if (settings.smooth != 0 && cornerNormals) {
+        const ModelNormal& n = cornerNormals[j];
         glNormal3f(static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z));
       } else {
         // Flat shading, or corner normals never computed: the face normal
@@ -70,7 +71,7 @@ void CCubeView::CompileModelList() {
         glNormal3f(static_cast<GLfloat>(-n.x), static_cast<GLfloat>(-n.y),
                    static_cast<GLfloat>(-n.z));
       }
-      Vertex(model, polygon.pointIndices[j]);
+      Vertex(model, indices[j]);
     }
     glEnd();
   }

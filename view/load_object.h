@@ -26,9 +26,19 @@ inline constexpr const char* kCannotOpenCaption = kApplicationTitle;
 // list 1 and frames it. An empty path loads nothing (kNothing). A file that
 // cannot be opened gets a notice "Cannot open the file ..." and nothing else
 // happens (kNotOpened); a refused file has the reader's notice (kRefused)
-// and leaves the extents as they were before the read.
+// and leaves the extents as they were before the read. Memory running out
+// anywhere on the way ends it as a refused file does, after the notice
+// "Out of memory." and with no object held (kRefused).
 // Needs the view's rendering context current. Safe on untrusted files.
 // Does not draw: the view shows the object at its next paint.
 LoadResult LoadObjectFile(CCubeView& view, const std::string& path, LoadEntry entry);
+
+// Recomputes the corner normals of the view's model with the threshold and
+// compiles display list 1 anew: the step of every load, and what a new edge
+// angle asks for. Returns true when done. When memory runs out it shows
+// "Out of memory." (no caption), releases the object and its list (the view
+// shows no object, as after a refused file; the extents stay) and returns
+// false. Needs the view's rendering context current.
+bool RebuildObject(CCubeView& view, float threshold);
 
 }  // namespace krovane

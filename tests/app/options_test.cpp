@@ -220,7 +220,7 @@ class OptionsTest : public QObject {
     QVERIFY(program.WaitShown());
     const ModelStore& model = program.App().Viewer().model;
     const RenderSettings& settings = program.App().Viewer().settings;
-    const auto normals = [&model] { return model.polygons[0].cornerNormals.get(); };
+    const auto normals = [&model] { return model.cornerNormals.get(); };
     const auto runOptions = [&program](std::function<void(QWidget*)> change) {
       program.Watcher().Expect([change](QWidget* d) {
         change(d);

@@ -13,7 +13,7 @@ namespace krovane::test {
 
 struct Mesh {
   std::vector<ModelPoint> points;
-  std::vector<std::vector<std::uint16_t>> polygons;
+  std::vector<std::vector<std::uint32_t>> polygons;
 
   std::uint16_t Add(double x, double y, double z) {
     points.push_back({x, y, z});
@@ -22,7 +22,7 @@ struct Mesh {
   // The corner positions of polygon i.
   std::vector<ModelPoint> Corners(std::size_t i) const {
     std::vector<ModelPoint> corners;
-    for (std::uint16_t index : polygons[i]) corners.push_back(points[index]);
+    for (std::uint32_t index : polygons[i]) corners.push_back(points[index]);
     return corners;
   }
 };
@@ -32,15 +32,18 @@ inline ModelStore ToModel(const Mesh& mesh) {
   model.pointCount = static_cast<std::uint32_t>(mesh.points.size());
   model.points = std::make_unique<ModelPoint[]>(mesh.points.size());
   for (std::size_t i = 0; i < mesh.points.size(); ++i) model.points[i] = mesh.points[i];
-  model.polygonCount = static_cast<std::int32_t>(mesh.polygons.size());
+  model.polygonCount = static_cast<std::uint32_t>(mesh.polygons.size());
   model.polygons = std::make_unique<ModelPolygon[]>(mesh.polygons.size());
+  std::size_t corners = 0;
+  for (const auto& polygon : mesh.polygons) corners += polygon.size();
+  model.cornerCount = static_cast<std::uint32_t>(corners);
+  model.cornerPoints = std::make_unique<std::uint32_t[]>(corners);
+  std::uint32_t next = 0;
   for (std::size_t i = 0; i < mesh.polygons.size(); ++i) {
     ModelPolygon& polygon = model.polygons[i];
-    polygon.vertexCount = static_cast<std::uint16_t>(mesh.polygons[i].size());
-    polygon.pointIndices = std::make_unique<std::uint16_t[]>(polygon.vertexCount);
-    for (std::size_t c = 0; c < polygon.vertexCount; ++c) {
-      polygon.pointIndices[c] = mesh.polygons[i][c];
-    }
+    polygon.firstCorner = next;
+    polygon.vertexCount = static_cast<std::uint32_t>(mesh.polygons[i].size());
+    for (std::uint32_t index : mesh.polygons[i]) model.cornerPoints[next++] = index;
   }
   return model;
 }

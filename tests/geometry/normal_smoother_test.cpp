@@ -241,7 +241,7 @@ TEST(NormalSmoother, ToleranceComesFromTheBoxOfAllCorners) {
 
 // A thin triangle with a corner at the origin whose normal is turned by
 // `degrees` about the x axis: (0, -sin, cos).
-std::vector<std::uint16_t> Blade(Mesh& m, double degrees) {
+std::vector<std::uint32_t> Blade(Mesh& m, double degrees) {
   const double a = degrees * std::numbers::pi / 180;
   return {m.Add(0, 0, 0), m.Add(1, 0, 0), m.Add(0.5, std::cos(a), std::sin(a))};
 }

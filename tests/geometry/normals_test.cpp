@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "geometry/normal_smoother.h"
-#include "tests/geometry/allocation_failures.h"
 #include "tests/geometry/mesh_fixtures.h"
+#include "tests/support/allocation_failures.h"
 #include "view/render_settings.h"
 
 namespace krovane {
@@ -19,7 +19,7 @@ namespace {
 using test::Mesh;
 
 const ModelNormal& Corner(const ModelStore& model, int polygon, int corner) {
-  return model.polygons[polygon].cornerNormals[corner];
+  return model.CornerNormals(model.polygons[polygon])[corner];
 }
 
 ModelNormal OwnFaceNormal(const Mesh& mesh, std::size_t polygon) {
@@ -54,7 +54,6 @@ TEST(RebuildCornerNormals, CubeByEdgeAngle) {
     ExpectEqual(OwnFaceNormal(cube, 0), ModelNormal{0, 0, 1}, "inwards");
     const double side = -1.0;
     for (int p = 0; p < 6; ++p) {
-      ASSERT_NE(model.polygons[p].cornerNormals, nullptr);
       for (int c = 0; c < 4; ++c) {
         const ModelNormal& n = Corner(model, p, c);
         if (angle < 180.0f) {
@@ -122,10 +121,11 @@ TEST(RebuildCornerNormals, DegeneratePolygonsStayZeroUnlessTheAngleTestLetsZeroP
     for (int corner = 0; corner < 3; ++corner) ExpectEqual(Corner(model, 0, corner), t, "T");
     for (int p = 1; p < 5; ++p) {
       for (std::size_t corner = 0; corner < m.polygons[p].size(); ++corner) {
-        ExpectEqual(model.polygons[p].cornerNormals[corner], zero, "degenerate");
+        ExpectEqual(Corner(model, p, static_cast<int>(corner)), zero, "degenerate");
       }
     }
-    EXPECT_NE(model.polygons[5].cornerNormals, nullptr);  // an empty array
+    EXPECT_EQ(model.polygons[5].vertexCount, 0u);
+    EXPECT_EQ(model.polygons[5].firstCorner, model.cornerCount);
   }
   {
     // 180 degrees: a dot product of 0 passes, so corners on T's corners take
@@ -151,14 +151,14 @@ TEST(RebuildCornerNormals, ReplacesTheArraysAndStoresNothingWithoutPolygons) {
   empty.extents.spanX = 4;
   RebuildCornerNormals(empty, kStartupThreshold);
   EXPECT_EQ(empty.polygons, nullptr);
-  EXPECT_EQ(empty.polygonCount, 0);
+  EXPECT_EQ(empty.polygonCount, 0u);
   EXPECT_EQ(empty.extents.spanX, 4);
 }
 
 TEST(RebuildCornerNormals, OutOfRangeIndexReadsTheOrigin) {
   Mesh m = test::Cube();
   ModelStore model = test::ToModel(m);
-  model.polygons[1].pointIndices[2] = 60000;
+  model.cornerPoints[model.polygons[1].firstCorner + 2] = 70000;
   m.points.push_back({0, 0, 0});
   m.polygons[1][2] = static_cast<std::uint16_t>(m.points.size() - 1);
   ModelStore expected = test::ToModel(m);
@@ -177,8 +177,8 @@ TEST(RebuildCornerNormals, RunningOutOfMemoryLeavesTheModelAsItWas) {
   for (long n = 0;; ++n) {
     ModelStore model = test::ToModel(mesh);
     RebuildCornerNormals(model, kStartupThreshold);
-    const ModelNormal* before = model.polygons[3].cornerNormals.get();
-    const ModelNormal old = before[2];
+    const ModelNormal* before = model.cornerNormals.get();
+    const ModelNormal old = Corner(model, 3, 2);
     bool threw = false;
     try {
       const test::FailingAllocation failing(n);
@@ -196,8 +196,8 @@ TEST(RebuildCornerNormals, RunningOutOfMemoryLeavesTheModelAsItWas) {
       break;
     }
     ++failures;
-    ASSERT_EQ(model.polygons[3].cornerNormals.get(), before) << "allocation " << n;
-    ExpectEqual(before[2], old, "old normals kept");
+    ASSERT_EQ(model.cornerNormals.get(), before) << "allocation " << n;
+    ExpectEqual(Corner(model, 3, 2), old, "old normals kept");
   }
   EXPECT_GT(failures, 10);
 }

@@ -45,7 +45,7 @@ TEST(LightWaveCorpus, EveryLwobObjectLoads) {
     EXPECT_EQ(r.result, 1);
     EXPECT_TRUE(r.notifier.notices.empty());
     EXPECT_GT(r.model.pointCount, 0u);
-    EXPECT_GT(r.model.polygonCount, 0);
+    EXPECT_GT(r.model.polygonCount, 0u);
     EXPECT_GT(r.model.surfaceCount, 0u);
     test::ExpectUsableModel(r.model);
   }
@@ -57,7 +57,7 @@ TEST(LightWaveCorpus, CubeWithSixSurfaces) {
   auto r = test::ReadObject({file->Bytes().begin(), file->Bytes().end()});
   ASSERT_EQ(r.result, 1);
   EXPECT_EQ(r.model.pointCount, 8u);
-  EXPECT_EQ(r.model.polygonCount, 6);
+  EXPECT_EQ(r.model.polygonCount, 6u);
   ASSERT_EQ(r.model.surfaceCount, 6u);
   const char* names[] = {"Bottom", "Back", "Right", "Front", "Left", "Top"};
   for (int i = 0; i < 6; ++i) EXPECT_STREQ(r.model.surfaces[i].name, names[i]);

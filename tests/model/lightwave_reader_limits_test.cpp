@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/lightwave_reader.h"
+#include "tests/support/allocation_failures.h"
 #include "tests/support/lwob_builder.h"
 #include "tests/support/read_object.h"
 
@@ -52,7 +53,7 @@ TEST(LightWaveReaderLimits, SizesPastTheEndOfTheFile) {
     Bytes bytes;
     int result;
     std::uint32_t points;
-    std::int32_t polygons;
+    std::uint32_t polygons;
     std::uint32_t surfaces;
   } cases[] = {
       // Only whole points are kept; the POLS search then starts at the end.
@@ -122,8 +123,8 @@ TEST(LightWaveReaderLimits, ReadsTheFirst65535Points) {
   ASSERT_EQ(r.result, 1);
   EXPECT_EQ(r.model.pointCount, 65535u);
   EXPECT_EQ(r.model.extents.maxX.x, 5.0);
-  ASSERT_EQ(r.model.polygonCount, 2);  // the one naming point 65535 is dropped
-  EXPECT_EQ(r.model.polygons[1].surfaceIndex, 2);
+  ASSERT_EQ(r.model.polygonCount, 2u);  // the one naming point 65535 is dropped
+  EXPECT_EQ(r.model.polygons[1].surfaceIndex, 2u);
 }
 
 // The first 65,535 polygons that are kept are read.
@@ -134,9 +135,9 @@ TEST(LightWaveReaderLimits, ReadsTheFirst65535Polygons) {
   polygons[65536] = {{2}, 3};
   auto r = ReadObject(LwobBuilder().Points(kTriangle).Polygons(polygons).Build());
   ASSERT_EQ(r.result, 1);
-  ASSERT_EQ(r.model.polygonCount, 65535);
-  EXPECT_EQ(r.model.polygons[65534].surfaceIndex, 1);
-  EXPECT_EQ(r.model.polygons[65534].pointIndices[0], 1);
+  ASSERT_EQ(r.model.polygonCount, 65535u);
+  EXPECT_EQ(r.model.polygons[65534].surfaceIndex, 1u);
+  EXPECT_EQ(test::PointIndex(r.model, 65534, 0), 1u);
 }
 
 TEST(LightWaveReaderLimits, ReadsTheFirst65535SurfaceNames) {
@@ -151,34 +152,32 @@ TEST(LightWaveReaderLimits, ReadsTheFirst65535SurfaceNames) {
   EXPECT_STREQ(r.model.surfaces[0].name, "First");
 }
 
-// Makes the n-th array allocation of the reader fail while it lives.
-class FailingAllocation {
- public:
-  explicit FailingAllocation(int n) { test_hooks::readerAllocationsBeforeFailure = n; }
-  ~FailingAllocation() { test_hooks::readerAllocationsBeforeFailure = -1; }
-  FailingAllocation(const FailingAllocation&) = delete;
-  FailingAllocation& operator=(const FailingAllocation&) = delete;
-};
-
-// A failed allocation ends the read with "Out of memory." and result 0,
-// leaving a model that is still safe to use and to release.
+// Memory running out at any allocation ends the read with "Out of memory."
+// and result 0, leaving a model that is still safe to use and to release.
+// The reader takes four arrays (points, polygons, corners, surfaces) however
+// many polygons the object has.
 TEST(LightWaveReaderLimits, OutOfMemoryAtEachAllocation) {
   const Bytes object = FullObject();
-  // points, polygons, four point-index lists, surfaces
-  constexpr int kAllocations = 7;
-  for (int n = 0; n <= kAllocations; ++n) {
+  for (long n = 0;; ++n) {
     SCOPED_TRACE(n);
-    FailingAllocation failing(n);
-    auto r = ReadObject(object);
-    test::ExpectUsableModel(r.model);
-    if (n == kAllocations) {
-      EXPECT_EQ(r.result, 1);
-      EXPECT_TRUE(r.notifier.notices.empty());
-      continue;
+    ModelStore model;
+    RecordingNotifier notifier;
+    ByteStream stream({object.data(), object.size()});
+    int result = 0;
+    {
+      const test::FailingAllocation failing(n);
+      result = ReadLightWaveObject(stream, model, notifier);
     }
-    EXPECT_EQ(r.result, 0);
-    ASSERT_EQ(r.notifier.notices.size(), 1u);
-    EXPECT_EQ(r.notifier.notices[0].text, kOutOfMemoryMessage);
+    test::ExpectUsableModel(model);
+    if (result == 1) {
+      EXPECT_EQ(n, 4);
+      EXPECT_TRUE(notifier.notices.empty());
+      EXPECT_EQ(model.polygonCount, 4u);
+      break;
+    }
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, kOutOfMemoryMessage);
   }
 }
 

@@ -57,14 +57,14 @@ TEST(LightWaveReader, ReadsPointsPolygonsSurfacesAndExtents) {
   ASSERT_EQ(m.pointCount, 4u);
   ExpectPoint(m.points[3], 1, 1, 2.5);  // z is negated
 
-  ASSERT_EQ(m.polygonCount, 2);
+  ASSERT_EQ(m.polygonCount, 2u);
   const ModelPolygon& first = m.polygons[0];
-  ASSERT_EQ(first.vertexCount, 3);
-  EXPECT_EQ(first.pointIndices[2], 2);
-  EXPECT_EQ(first.surfaceIndex, 0);
-  EXPECT_EQ(first.cornerNormals, nullptr);
+  ASSERT_EQ(first.vertexCount, 3u);
+  EXPECT_EQ(test::PointIndex(m, 0, 2), 2u);
+  EXPECT_EQ(first.surfaceIndex, 0u);
+  EXPECT_EQ(m.cornerNormals, nullptr);
   ExpectPoint(first.faceNormal, 0, 0, 1);
-  EXPECT_EQ(m.polygons[1].surfaceIndex, 1);
+  EXPECT_EQ(m.polygons[1].surfaceIndex, 1u);
 
   ASSERT_EQ(m.surfaceCount, 2u);
   const ModelSurface& red = m.surfaces[0];
@@ -171,8 +171,8 @@ TEST(LightWaveReader, FindsChunksInsideOtherChunks) {
                      .Build());
   ASSERT_EQ(r.result, 1);
   EXPECT_EQ(r.model.pointCount, 3u);
-  ASSERT_EQ(r.model.polygonCount, 1);
-  EXPECT_EQ(r.model.polygons[0].pointIndices[0], 2);
+  ASSERT_EQ(r.model.polygonCount, 1u);
+  EXPECT_EQ(test::PointIndex(r.model, 0, 0), 2u);
 }
 
 TEST(LightWaveReader, PointListSizes) {
@@ -181,7 +181,7 @@ TEST(LightWaveReader, PointListSizes) {
   auto two = ReadObject(LwobBuilder().Chunk("PNTS", thirty).Polygons({{{0, 1}, 1}}).Build());
   ASSERT_EQ(two.result, 1);
   EXPECT_EQ(two.model.pointCount, 2u);
-  EXPECT_EQ(two.model.polygonCount, 1);
+  EXPECT_EQ(two.model.polygonCount, 1u);
 
   // Fewer than 12 bytes: no point, an array all the same, the seeds as
   // extremes and spans of -2,000,000.
@@ -217,18 +217,18 @@ TEST(LightWaveReader, ReadsPolygonsOfAnyCornerCount) {
                           .Polygons({{{2}, 1}, {{0, 1}, 1}, {{}, 1}, {{0, 1, 2, 0}, 1}})
                           .Build());
   ASSERT_EQ(r.result, 1);
-  ASSERT_EQ(r.model.polygonCount, 4);
-  EXPECT_EQ(r.model.polygons[0].vertexCount, 1);
-  EXPECT_EQ(r.model.polygons[0].pointIndices[0], 2);
-  EXPECT_EQ(r.model.polygons[1].vertexCount, 2);
+  ASSERT_EQ(r.model.polygonCount, 4u);
+  EXPECT_EQ(r.model.polygons[0].vertexCount, 1u);
+  EXPECT_EQ(test::PointIndex(r.model, 0, 0), 2u);
+  EXPECT_EQ(r.model.polygons[1].vertexCount, 2u);
   ExpectPoint(r.model.polygons[1].faceNormal, 0, 0, 0);  // not computed
-  EXPECT_EQ(r.model.polygons[2].vertexCount, 0);
-  EXPECT_EQ(r.model.polygons[3].vertexCount, 4);
+  EXPECT_EQ(r.model.polygons[2].vertexCount, 0u);
+  EXPECT_EQ(r.model.polygons[3].vertexCount, 4u);
   ExpectPoint(r.model.polygons[3].faceNormal, 0, 0, 1);
 
   auto empty = ReadObject(LwobBuilder().Points(kTriangle).Polygons({}).Build());
   ASSERT_EQ(empty.result, 1);
-  EXPECT_EQ(empty.model.polygonCount, 0);
+  EXPECT_EQ(empty.model.polygonCount, 0u);
   EXPECT_NE(empty.model.polygons, nullptr);
 }
 
@@ -244,13 +244,13 @@ TEST(LightWaveReader, ReadsDetailPolygonsAsPlainWords) {
                           .Chunk("POLS", pols)
                           .Build());
   ASSERT_EQ(r.result, 1);
-  ASSERT_EQ(r.model.polygonCount, 3);
-  EXPECT_EQ(r.model.polygons[0].surfaceIndex, 0);  // -1
-  EXPECT_EQ(r.model.polygons[1].vertexCount, 1);   // the detail count
-  EXPECT_EQ(r.model.polygons[1].pointIndices[0], 3);
-  EXPECT_EQ(r.model.polygons[1].surfaceIndex, 65535);  // the word 0
-  EXPECT_EQ(r.model.polygons[2].vertexCount, 1);
-  EXPECT_EQ(r.model.polygons[2].pointIndices[0], 2);
+  ASSERT_EQ(r.model.polygonCount, 3u);
+  EXPECT_EQ(r.model.polygons[0].surfaceIndex, 0u);  // -1
+  EXPECT_EQ(r.model.polygons[1].vertexCount, 1u);   // the detail count
+  EXPECT_EQ(test::PointIndex(r.model, 1, 0), 3u);
+  EXPECT_EQ(r.model.polygons[1].surfaceIndex, 65535u);  // the word 0
+  EXPECT_EQ(r.model.polygons[2].vertexCount, 1u);
+  EXPECT_EQ(test::PointIndex(r.model, 2, 0), 2u);
 }
 
 // Stored as |n| - 1 whatever n is; Surface() gives indices past the table
@@ -272,7 +272,7 @@ TEST(LightWaveReader, SurfaceNumbersBecomeIndices) {
                             .Surface("B", {Colr(0, 0, 0)})
                             .Build());
     ASSERT_EQ(r.result, 1);
-    ASSERT_EQ(r.model.polygonCount, 1);
+    ASSERT_EQ(r.model.polygonCount, 1u);
     EXPECT_EQ(r.model.polygons[0].surfaceIndex, c.index);
     const ModelSurface& s = r.model.Surface(c.index);
     EXPECT_EQ(s.colour[0], c.defaultSurface ? 1.0f : 0.0f);
@@ -293,10 +293,10 @@ TEST(LightWaveReader, DropsPolygonsWithPointIndicesOutOfRange) {
                           .Build());
   ASSERT_EQ(r.result, 1);
   test::ExpectUsableModel(r.model);
-  ASSERT_EQ(r.model.polygonCount, 3);
-  EXPECT_EQ(r.model.polygons[0].surfaceIndex, 0);
-  EXPECT_EQ(r.model.polygons[1].surfaceIndex, 1);
-  EXPECT_EQ(r.model.polygons[2].surfaceIndex, 2);
+  ASSERT_EQ(r.model.polygonCount, 3u);
+  EXPECT_EQ(r.model.polygons[0].surfaceIndex, 0u);
+  EXPECT_EQ(r.model.polygons[1].surfaceIndex, 1u);
+  EXPECT_EQ(r.model.polygons[2].surfaceIndex, 2u);
 }
 
 // A polygon cut short by the end of the file is dropped.
@@ -305,8 +305,8 @@ TEST(LightWaveReader, DropsAPolygonCutShortByTheEndOfTheFile) {
   pols.resize(pols.size() - 1);
   auto r = ReadObject(LwobBuilder().Points(kTriangle).ChunkWithSize("POLS", 20, pols).Build());
   ASSERT_EQ(r.result, 1);
-  ASSERT_EQ(r.model.polygonCount, 1);
-  EXPECT_EQ(r.model.polygons[0].pointIndices[0], 0);
+  ASSERT_EQ(r.model.polygonCount, 1u);
+  EXPECT_EQ(test::PointIndex(r.model, 0, 0), 0u);
 }
 
 TEST(LightWaveReader, FindsSurfaceNamesAnywhere) {

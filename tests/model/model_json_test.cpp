@@ -37,14 +37,14 @@ TEST(ModelJson, WritesTheWholeModel) {
   m.extents.maxX = {1.0, 0.1f, -0.0};
   m.polygonCount = 2;
   m.polygons.reset(new ModelPolygon[2]);
+  m.cornerCount = 5;
+  m.cornerPoints.reset(new std::uint32_t[5]{0, 1, 2, 2, 1});
   ModelPolygon& triangle = m.polygons[0];
   triangle.vertexCount = 3;
-  triangle.pointIndices.reset(new std::uint16_t[3]{0, 1, 2});
   triangle.faceNormal = {0, 0, 1};
-  triangle.cornerNormals.reset(new ModelNormal[3]{{0, 0, 1}, {0, 0.6, 0.8}, {0, 0, 1}});
   ModelPolygon& line = m.polygons[1];
+  line.firstCorner = 3;
   line.vertexCount = 2;
-  line.pointIndices.reset(new std::uint16_t[2]{2, 1});
   line.surfaceIndex = 65535;
 
   const std::string expectedStart =
@@ -59,12 +59,23 @@ TEST(ModelJson, WritesTheWholeModel) {
   const std::string polygonList =
       R"(, "polygonList": [)"
       R"({"vertexCount": 3, "pointIndices": [0, 1, 2], "surfaceIndex": 0, "faceNormal": [0, 0, 1], )"
-      R"("cornerNormals": [[0, 0, 1], [0, 0.6, 0.8], [0, 0, 1]]}, )"
+      R"("cornerNormals": null}, )"
       R"({"vertexCount": 2, "pointIndices": [2, 1], "surfaceIndex": 65535, "faceNormal": null, )"
       R"("cornerNormals": null}])";
 
   EXPECT_EQ(ModelToJson(m, 0.1 + 0.2, false), expectedStart + "}");
   EXPECT_EQ(ModelToJson(m, 0.1 + 0.2, true), expectedStart + polygonList + "}");
+
+  // Corner normals, once computed, are printed for every polygon.
+  m.cornerNormals.reset(
+      new ModelNormal[5]{{0, 0, 1}, {0, 0.6, 0.8}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}});
+  const std::string smoothed =
+      R"(, "polygonList": [)"
+      R"({"vertexCount": 3, "pointIndices": [0, 1, 2], "surfaceIndex": 0, "faceNormal": [0, 0, 1], )"
+      R"("cornerNormals": [[0, 0, 1], [0, 0.6, 0.8], [0, 0, 1]]}, )"
+      R"({"vertexCount": 2, "pointIndices": [2, 1], "surfaceIndex": 65535, "faceNormal": null, )"
+      R"("cornerNormals": [[1, 0, 0], [0, 1, 0]]}])";
+  EXPECT_EQ(ModelToJson(m, 0.1 + 0.2, true), expectedStart + smoothed + "}");
 }
 
 TEST(ModelJson, NoSurfacesAndNoPolygons) {

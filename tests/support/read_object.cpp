@@ -23,31 +23,35 @@ ReadOutcome ReadObject(const std::vector<std::uint8_t>& bytes, ModelStore model)
 }
 
 void ExpectUsableModel(const ModelStore& model) {
-  ASSERT_GE(model.polygonCount, 0);
   if (model.pointCount > 0) {
     ASSERT_NE(model.points, nullptr);
   }
   if (model.polygonCount > 0) {
     ASSERT_NE(model.polygons, nullptr);
   }
+  if (model.cornerCount > 0) {
+    ASSERT_NE(model.cornerPoints, nullptr);
+  }
   if (model.surfaceCount > 0) {
     ASSERT_NE(model.surfaces, nullptr);
   }
-  for (std::int32_t i = 0; i < model.polygonCount; ++i) {
+  EXPECT_EQ(model.cornerNormals, nullptr);
+  std::uint32_t nextCorner = 0;
+  for (std::uint32_t i = 0; i < model.polygonCount; ++i) {
     const ModelPolygon& polygon = model.polygons[i];
-    if (polygon.vertexCount > 0) {
-      ASSERT_NE(polygon.pointIndices, nullptr) << "polygon " << i;
+    ASSERT_EQ(polygon.firstCorner, nextCorner) << "polygon " << i;
+    ASSERT_LE(polygon.vertexCount, model.cornerCount - nextCorner) << "polygon " << i;
+    nextCorner += polygon.vertexCount;
+    for (std::uint32_t c = 0; c < polygon.vertexCount; ++c) {
+      ASSERT_LT(PointIndex(model, i, c), model.pointCount) << "polygon " << i << " corner " << c;
     }
-    for (int c = 0; c < polygon.vertexCount; ++c) {
-      ASSERT_LT(polygon.pointIndices[c], model.pointCount) << "polygon " << i << " corner " << c;
-    }
-    EXPECT_EQ(polygon.cornerNormals, nullptr);
     if (polygon.vertexCount > 2) {
       EXPECT_TRUE(std::isfinite(polygon.faceNormal.x) && std::isfinite(polygon.faceNormal.y) &&
                   std::isfinite(polygon.faceNormal.z))
           << "polygon " << i;
     }
   }
+  EXPECT_EQ(nextCorner, model.cornerCount);
   for (std::uint32_t i = 0; i < model.surfaceCount; ++i) {
     EXPECT_NE(std::memchr(model.surfaces[i].name, 0, sizeof model.surfaces[i].name), nullptr);
   }

@@ -22,8 +22,15 @@ struct ReadOutcome {
 ReadOutcome ReadObject(const std::vector<std::uint8_t>& bytes, ModelStore model = {});
 
 // Adds a GoogleTest failure for each broken promise of a model read from any
-// file: point indices below pointCount, arrays present for their counts,
+// file: arrays present for their counts, the polygons' corner ranges one
+// after another inside the corner array, point indices below pointCount,
 // finite face normals, no corner normals yet.
 void ExpectUsableModel(const ModelStore& model);
+
+// The point index of a polygon's corner.
+inline std::uint32_t PointIndex(const ModelStore& model, std::uint32_t polygon,
+                                std::uint32_t corner) {
+  return model.cornerPoints[model.polygons[polygon].firstCorner + corner];
+}
 
 }  // namespace krovane::test

@@ -147,9 +147,9 @@ TEST(DisplayList, IndicesOutsideTheStoreAreNotRead) {
   ModelBuilder b;
   b.Point(0, 0, 0).Point(0, 1, 0).Point(1, 0, 0);
   b.Polygon({0, 1, 2}, 7);      // no surface 7: drawn with the default white
-  b.Polygon({0, 1, 40000}, 0);  // point 40000 does not exist
+  b.Polygon({0, 1, 70000}, 0);  // point 70000 does not exist
   b.Build(v.viewer.model);
-  v.viewer.model.polygons[0].cornerNormals.reset();  // never smoothed: the face normal serves
+  v.viewer.model.cornerNormals.reset();  // never smoothed: the face normal serves
   v.view.CompileModelList();
   const auto drawn = FeedbackOfList();
   ASSERT_GE(drawn.size(), 1u);
@@ -202,7 +202,7 @@ TEST(DisplayList, ReleaseModelLeavesNothingDrawn) {
   v.view.ReleaseModel();
   EXPECT_FALSE(glIsList(1));
   EXPECT_EQ(v.viewer.model.points, nullptr);
-  EXPECT_EQ(v.viewer.model.polygonCount, 0);
+  EXPECT_EQ(v.viewer.model.polygonCount, 0u);
   EXPECT_EQ(v.viewer.model.surfaces, nullptr);
   EXPECT_EQ(v.viewer.model.extents.spanX, 2.0);  // extents stay
   v.view.DrawScene();

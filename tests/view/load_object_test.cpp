@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "geometry/framing.h"
 #include "geometry/normals.h"
 #include "model/lightwave_reader.h"
+#include "tests/support/allocation_failures.h"
+#include "tests/support/lwob_builder.h"
+#include "tests/support/read_object.h"
+#include "tests/support/scratch_file.h"
 #include "tests/support/test_paths.h"
 #include "tests/view/view_fixture.h"
 
@@ -32,16 +37,11 @@ void Reference(const std::string& path, float threshold, ModelStore& model) {
 }
 
 bool SameCornerNormals(const ModelStore& a, const ModelStore& b) {
-  if (a.polygonCount != b.polygonCount) return false;
-  for (std::int32_t i = 0; i < a.polygonCount; ++i) {
-    const ModelPolygon& p = a.polygons[i];
-    const ModelPolygon& q = b.polygons[i];
-    if (p.vertexCount != q.vertexCount) return false;
-    for (std::uint16_t j = 0; j < p.vertexCount; ++j) {
-      const ModelNormal& m = p.cornerNormals[j];
-      const ModelNormal& n = q.cornerNormals[j];
-      if (m.x != n.x || m.y != n.y || m.z != n.z) return false;
-    }
+  if (a.polygonCount != b.polygonCount || a.cornerCount != b.cornerCount) return false;
+  for (std::uint32_t i = 0; i < a.cornerCount; ++i) {
+    const ModelNormal& m = a.cornerNormals[i];
+    const ModelNormal& n = b.cornerNormals[i];
+    if (m.x != n.x || m.y != n.y || m.z != n.z) return false;
   }
   return true;
 }
@@ -163,6 +163,118 @@ TEST(LoadObject, StartUp) {
     v.window.Paint();
     EXPECT_EQ(v.Covered({0, 0, 0}) > 0, c.result != LoadResult::kRefused);
   }
+}
+
+// A unit cube of six quadrilaterals, as a file.
+Bytes CubeObject() {
+  return LwobBuilder()
+      .SurfaceNames({"Grey"})
+      .Points(
+          {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}})
+      .Polygons({{{0, 2, 3, 1}, 1},
+                 {{4, 5, 7, 6}, 1},
+                 {{0, 1, 5, 4}, 1},
+                 {{2, 6, 7, 3}, 1},
+                 {{0, 4, 6, 2}, 1},
+                 {{1, 3, 7, 5}, 1}})
+      .Surface("Grey", {Colr(128, 128, 128)})
+      .Build();
+}
+
+bool SameExtents(const ModelExtents& a, const ModelExtents& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Memory running out at any allocation of a load ends it as a refused file
+// ends: "Out of memory." without a caption, no object and no display list,
+// the extents and the arrow as before, and a view that still draws.
+TEST(LoadObject, OutOfMemoryAnywhereInALoadEndsAsARefusedFile) {
+  const ScratchFile cube(CubeObject(), ".lwo");
+  const ScratchFile cone(LwobBuilder()
+                             .Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}})
+                             .Polygons({{{0, 1, 2}, 1}, {{0, 3, 1}, 1}, {{0, 2, 3}, 1}})
+                             .Build(),
+                         ".lwo");
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "replacing an object" : "first object");
+    HeadlessView v(64, 48);
+    int failures = 0;
+    for (long n = 0;; ++n) {
+      SCOPED_TRACE(n);
+      if (held) {
+        ASSERT_EQ(LoadObjectFile(v.view, cone.Path(), LoadEntry::kCommand), LoadResult::kLoaded);
+      }
+      const ModelExtents extentsBefore = v.viewer.model.extents;
+      const double radiusBefore = v.view.State().boundingRadius;
+      v.notices.notices.clear();
+      LoadResult result;
+      {
+        const FailingAllocation failing(n);
+        result = LoadObjectFile(v.view, cube.Path(), LoadEntry::kCommand);
+      }
+      if (result == LoadResult::kLoaded) {
+        EXPECT_TRUE(v.notices.notices.empty());
+        ModelStore expected;
+        Reference(cube.Path(), SmoothingThreshold(89.0f), expected);
+        EXPECT_TRUE(SameCornerNormals(v.viewer.model, expected));
+        EXPECT_TRUE(glIsList(1));
+        break;
+      }
+      ++failures;
+      ASSERT_EQ(result, LoadResult::kRefused);
+      ASSERT_EQ(v.notices.notices.size(), 1u);
+      EXPECT_EQ(v.notices.notices[0].text, "Out of memory.");
+      EXPECT_EQ(v.notices.notices[0].caption, "");
+      ExpectUsableModel(v.viewer.model);
+      EXPECT_FALSE(glIsList(1));
+      EXPECT_TRUE(SameExtents(v.viewer.model.extents, extentsBefore));
+      EXPECT_EQ(v.view.State().boundingRadius, radiusBefore);
+      EXPECT_EQ(v.view.State().showArrow, held ? 0 : 1);
+      v.window.Paint();
+      EXPECT_EQ(v.Covered({0, 0, 0}) > 0, !held);  // the arrow, or nothing
+    }
+    // The file, the reader's four arrays, the smoother's work.
+    EXPECT_GT(failures, 8);
+  }
+}
+
+// Re-smoothing (a new edge angle) that runs out of memory drops the object
+// as a refused file would, after the same notice, and the program goes on.
+TEST(LoadObject, OutOfMemoryWhileRebuildingDropsTheObject) {
+  const ScratchFile cube(CubeObject(), ".lwo");
+  HeadlessView v(64, 48);
+  int failures = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(LoadObjectFile(v.view, cube.Path(), LoadEntry::kCommand), LoadResult::kLoaded);
+    const ModelExtents extents = v.viewer.model.extents;
+    v.notices.notices.clear();
+    bool rebuilt = false;
+    {
+      const FailingAllocation failing(n);
+      rebuilt = RebuildObject(v.view, SmoothingThreshold(180.0f));
+    }
+    if (rebuilt) {
+      EXPECT_TRUE(v.notices.notices.empty());
+      ModelStore expected;
+      Reference(cube.Path(), SmoothingThreshold(180.0f), expected);
+      EXPECT_TRUE(SameCornerNormals(v.viewer.model, expected));
+      EXPECT_TRUE(glIsList(1));
+      break;
+    }
+    ++failures;
+    ASSERT_EQ(v.notices.notices.size(), 1u);
+    EXPECT_EQ(v.notices.notices[0].text, "Out of memory.");
+    EXPECT_EQ(v.viewer.model.points, nullptr);
+    EXPECT_EQ(v.viewer.model.polygonCount, 0u);
+    EXPECT_EQ(v.viewer.model.cornerNormals, nullptr);
+    EXPECT_FALSE(glIsList(1));
+    EXPECT_TRUE(SameExtents(v.viewer.model.extents, extents));
+    EXPECT_EQ(v.view.State().showArrow, 0);
+    v.window.Paint();
+    EXPECT_EQ(v.Covered({0, 0, 0}), 0);
+  }
+  EXPECT_GT(failures, 3);
 }
 
 }  // namespace

@@ -43,27 +43,33 @@ void ModelBuilder::Build(ModelStore& model,
   e.spanY = e.maxY.y - e.minY.y;
   e.spanZ = e.maxZ.z - e.minZ.z;
 
-  model.polygonCount = static_cast<std::int32_t>(polygons_.size());
+  model.polygonCount = static_cast<std::uint32_t>(polygons_.size());
   model.polygons = std::make_unique<ModelPolygon[]>(polygons_.size());
+  std::size_t corners = 0;
+  for (const Poly& source : polygons_) corners += source.indices.size();
+  model.cornerCount = static_cast<std::uint32_t>(corners);
+  model.cornerPoints = std::make_unique<std::uint32_t[]>(corners);
+  model.cornerNormals = std::make_unique<ModelNormal[]>(corners);
+  std::uint32_t next = 0;
   for (std::size_t i = 0; i < polygons_.size(); ++i) {
     const Poly& source = polygons_[i];
     ModelPolygon& p = model.polygons[i];
-    p.vertexCount = static_cast<std::uint16_t>(source.indices.size());
-    p.pointIndices = std::make_unique<std::uint16_t[]>(source.indices.size());
-    std::copy(source.indices.begin(), source.indices.end(), p.pointIndices.get());
+    p.firstCorner = next;
+    p.vertexCount = static_cast<std::uint32_t>(source.indices.size());
+    std::copy(source.indices.begin(), source.indices.end(), model.cornerPoints.get() + next);
     p.surfaceIndex = source.surface;
     const bool inRange = std::all_of(source.indices.begin(), source.indices.end(),
-                                     [&](std::uint16_t k) { return k < points_.size(); });
+                                     [&](std::uint32_t k) { return k < points_.size(); });
     if (p.vertexCount > 2 && inRange) {
       p.faceNormal = FaceNormal(points_[source.indices[0]], points_[source.indices[1]],
                                 points_[source.indices[2]]);
     }
-    p.cornerNormals = std::make_unique<ModelNormal[]>(p.vertexCount);
-    for (std::uint16_t j = 0; j < p.vertexCount; ++j) {
-      p.cornerNormals[j] = i < cornerNormals.size()
-                               ? cornerNormals[i][j]
-                               : ModelNormal{-p.faceNormal.x, -p.faceNormal.y, -p.faceNormal.z};
+    for (std::uint32_t j = 0; j < p.vertexCount; ++j) {
+      model.cornerNormals[next + j] =
+          i < cornerNormals.size() ? cornerNormals[i][j]
+                                   : ModelNormal{-p.faceNormal.x, -p.faceNormal.y, -p.faceNormal.z};
     }
+    next += p.vertexCount;
   }
   model.surfaceCount = static_cast<std::uint32_t>(surfaces_.size());
   if (!surfaces_.empty()) {

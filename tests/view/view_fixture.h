@@ -76,8 +76,8 @@ class ModelBuilder {
     points_.push_back({x, y, z});
     return *this;
   }
-  ModelBuilder& Polygon(std::initializer_list<std::uint16_t> indices, std::uint16_t surface = 0) {
-    polygons_.push_back({std::vector<std::uint16_t>(indices), surface});
+  ModelBuilder& Polygon(std::initializer_list<std::uint32_t> indices, std::uint32_t surface = 0) {
+    polygons_.push_back({std::vector<std::uint32_t>(indices), surface});
     return *this;
   }
   ModelBuilder& Surface(float r, float g, float b, float diffuse = 1.0f, float specular = 0.0f,
@@ -99,8 +99,8 @@ class ModelBuilder {
 
  private:
   struct Poly {
-    std::vector<std::uint16_t> indices;
-    std::uint16_t surface;
+    std::vector<std::uint32_t> indices;
+    std::uint32_t surface;
   };
   std::vector<ModelPoint> points_;
   std::vector<Poly> polygons_;

@@ -1,5 +1,5 @@
 // A replacement operator new that can be told to fail, for out-of-memory tests.
-#include "tests/geometry/allocation_failures.h"
+#include "tests/support/allocation_failures.h"
 
 #include <atomic>
 #include <cstdlib>
