@@ -1,4 +1,4 @@
-// The forms of the program: krovane [FILE], --info, --render.
+// The forms of the program: krovane [FILE], --info, --render, --export.
 #pragma once
 
 namespace krovane {
@@ -7,6 +7,7 @@ namespace krovane {
 // status: 0 done, 1 the file was refused, 2 a usage error.
 int RunInfoCommand(int argc, char** argv);
 int RunRenderCommand(int argc, char** argv);
+int RunExportCommand(int argc, char** argv);
 
 // In krovane: replaces this process with the desktop program, krovane-window
 // beside it, with the same arguments. Returns only when that fails (status 1,

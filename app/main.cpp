@@ -20,6 +20,7 @@ const char kUsage[] =
     "       krovane --render OUT.png [--size WxH] [--background R,G,B]\n"
     "               [--preview polygons|wireframe|points] [--flat] [--edge-angle A]\n"
     "               [--envmap] [--high-quality] [--view 1|2|3] [--turn DX,DY] [FILE]\n"
+    "       krovane --export OUT.glb|OUT.gltf [--flat] [--edge-angle A] FILE\n"
     "       krovane --help | --version\n"
     "A FILE that starts with '-' follows '--'; the window takes Qt's own options too.\n";
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
         return krovane::RunInfoCommand(argc - 2, argv + 2);
       case krovane::ProgramForm::kRender:
         return krovane::RunRenderCommand(argc - 2, argv + 2);
+      case krovane::ProgramForm::kExport:
+        return krovane::RunExportCommand(argc - 2, argv + 2);
       case krovane::ProgramForm::kWindow:
         break;
     }

@@ -80,7 +80,8 @@ std::span<const std::uint8_t> Clip(const SgiFile& f, std::uint64_t offset, std::
 }
 
 // Writes row y of channel z to dst[0], dst[3], dst[6], ... (xsize samples).
-// Verbatim rows that run past the end of the file leave the rest untouched.
+// The caller has checked that the file holds the row; Clip keeps the read
+// inside the bytes all the same.
 void ReadVerbatimRow(const SgiFile& f, std::uint64_t y, std::uint64_t z, std::uint8_t* dst) {
   std::uint64_t rowBytes = f.xsize * f.bytesPerSample;
   std::span<const std::uint8_t> row = Clip(f, kDataOffset + rowBytes * (y + z * f.ysize), rowBytes);
@@ -173,20 +174,31 @@ std::unique_ptr<RgbImage> DecodeRgbImage(std::span<const std::uint8_t> bytes, No
   SgiFile f;
   if (!ReadHeader(bytes, f, notifier)) return nullptr;
 
+  // One or two channels (grey, or grey and alpha) are shown as grey: channel
+  // 0 goes to red and is copied to green and blue below. From three channels
+  // on, channels 0, 1 and 2 are red, green and blue; any further one is not read.
+  const std::uint64_t colourChannels = f.zsize >= 3 ? 3 : 1;
+
+  // A file must hold what it claims before anything is allocated for it, so
+  // that a few header bytes cannot cost hundreds of megabytes. A verbatim
+  // file must hold every sample we decode (the planes of the channels above);
+  // an RLE file must hold both of its tables (start and length, ysize x zsize
+  // entries each). Either cut short is refused. The 1 GiB cap below then
+  // bounds RLE files, whose rows may legitimately share their bytes.
+  const std::uint64_t needed =
+      f.rle ? kDataOffset + 8 * f.ysize * f.zsize
+            : kDataOffset + f.xsize * f.ysize * colourChannels * f.bytesPerSample;
+  if (f.bytes.size() < needed) {
+    ShowError(notifier, kInvalidFile);
+    return nullptr;
+  }
   std::uint64_t sampleBytes = f.xsize * f.ysize * 3;
   if (sampleBytes > kMaxSampleBytes) {
     ShowError(notifier, kOutOfMemory);
     return nullptr;
   }
-  // Both RLE tables (start and length, ysize x zsize entries each) must be
-  // in the file; a file cut short inside them is refused.
-  if (f.rle && f.bytes.size() < kDataOffset + 8 * f.ysize * f.zsize) {
-    ShowError(notifier, kInvalidFile);
-    return nullptr;
-  }
 
-  // The block starts black: whatever a short verbatim row does not write
-  // stays zero, never stale heap bytes.
+  // The block starts black (never stale heap bytes).
   std::unique_ptr<RgbImage> image(new (std::nothrow) RgbImage);
   if (image) image->data.reset(new (std::nothrow) std::uint8_t[sampleBytes]());
   if (!image || !image->data) {
@@ -196,10 +208,6 @@ std::unique_ptr<RgbImage> DecodeRgbImage(std::span<const std::uint8_t> bytes, No
   image->width = static_cast<std::int32_t>(f.xsize);
   image->height = static_cast<std::int32_t>(f.ysize);
 
-  // One or two channels (grey, or grey and alpha) are shown as grey: channel
-  // 0 goes to red and is copied to green and blue below. From three channels
-  // on, channels 0, 1 and 2 are red, green and blue; any further one is not read.
-  const std::uint64_t colourChannels = f.zsize >= 3 ? 3 : 1;
   // RLE rows decode into one row buffer per channel, kept from row to row: a
   // row that ends before xsize samples (a zero code, or clipped) leaves the
   // previous row's samples of that channel in place. Before the first row the

@@ -22,9 +22,12 @@ inline constexpr char kImageErrorCaption[] = "Error";
 
 // Decodes the SGI image at path (either byte order, verbatim or RLE).
 // Channels 0, 1, 2 become red, green, blue; an image of one or two channels
-// becomes grey; of two-byte samples the high byte is kept. Damaged data is
-// clipped: what a verbatim row lacks stays black; an RLE row that ends early
-// keeps the previous row's samples of its channel (black in the first row).
+// becomes grey; of two-byte samples the high byte is kept. A file must hold
+// what it claims: a verbatim file shorter than its header plus the samples
+// decoded from it, or an RLE file shorter than its header plus its two
+// tables, is refused as "Invalid rgb file.", before any allocation. Damaged
+// RLE rows are clipped: a row that ends early keeps the previous row's
+// samples of its channel (black in the first row).
 // Returns null after a notice captioned "Error" when the file cannot be
 // opened ("Failed to open image file %s.\n"), is not an SGI image this reader
 // takes ("Invalid rgb file.") or is too large to hold ("Out of memory.").

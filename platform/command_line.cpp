@@ -85,6 +85,7 @@ ProgramChoice ChooseProgramForm(const std::vector<std::string>& arguments) {
   if (!arguments.empty()) {
     if (arguments.front() == "--info") return {ProgramForm::kInfo, {}};
     if (arguments.front() == "--render") return {ProgramForm::kRender, {}};
+    if (arguments.front() == "--export") return {ProgramForm::kExport, {}};
   }
   // Help and version win over anything else on the line, a mistake included.
   for (const std::string& argument : arguments) {

@@ -17,6 +17,7 @@ enum class ProgramForm {
   kWindow,      // krovane [FILE]: the desktop program
   kInfo,        // krovane --info ...
   kRender,      // krovane --render ...
+  kExport,      // krovane --export ...
   kHelp,        // -h or --help anywhere before "--"
   kVersion,     // --version anywhere before "--"
   kUsageError,  // an option nobody knows; `problem` says which
@@ -27,8 +28,8 @@ struct ProgramChoice {
   std::string problem;  // for kUsageError: what is wrong, for the message
 };
 
-// Chooses the form from the arguments after the program's name. --info and
-// --render count as the first argument only (their own options follow and
+// Chooses the form from the arguments after the program's name. --info,
+// --render and --export count as the first argument only (their own options follow and
 // are theirs to check). For the window form every argument that starts with
 // '-' must be known: --first-frame, the flags -Embedding and -Automation,
 // and the toolkit's own options (-style fusion, --platform offscreen,

@@ -185,8 +185,8 @@ QString SamplePath() {
   return QString::fromStdString(SourcePath("samples/knot.lwo"));
 }
 
-QString CorpusFile(const char* relative) {
-  return QDir::cleanPath(QString::fromStdString(CorpusPath(relative)));
+QString DataFile(const char* relative) {
+  return QDir::cleanPath(QString::fromStdString(DataPath(relative)));
 }
 
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {

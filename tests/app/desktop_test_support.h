@@ -122,8 +122,8 @@ class Program {
 };
 
 // Files and folders the tests use.
-QString SamplePath();                      // samples/knot.lwo
-QString CorpusFile(const char* relative);  // ../shared/corpus/...
+QString SamplePath();                    // samples/knot.lwo
+QString DataFile(const char* relative);  // tests/data/...
 // Writes bytes to a new file in dir and returns its path.
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 

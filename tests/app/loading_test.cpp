@@ -55,7 +55,7 @@ class LoadingTest : public QObject {
   void dropSeveralFiles() {
     QTemporaryDir dir;
     const QString notes = WriteFile(dir, "notes.txt", "not an object");
-    const QString cone = CorpusFile("lwo/j3d_redcone.lwo");
+    const QString cone = DataFile("lwo/j3d_redcone.lwo");
     Program program({}, false, "[Recent File List]\nFile1=/p1.lwo\nFile2=/p2.lwo\n");
     QCOMPARE(program.App().RecentFiles().Entries(), QStringList({"/p1.lwo", "/p2.lwo"}));
     QVERIFY(program.WaitShown());
@@ -71,7 +71,7 @@ class LoadingTest : public QObject {
   // previous object is gone, the view shows the background only, and the
   // file is the document all the same.
   void dropRefusedFile() {
-    const QString lwo2 = CorpusFile("lwo2/bil2_box_box1.lwo");
+    const QString lwo2 = DataFile("lwo2/bil2_box_box1.lwo");
     Program program({SamplePath().toStdString()});
     QVERIFY(program.WaitShown());
     program.Drop({lwo2});
@@ -89,7 +89,7 @@ class LoadingTest : public QObject {
   void dropRefusedKeepsArrow() {
     Program program({});
     QVERIFY(program.WaitShown());
-    program.Drop({CorpusFile("lwo2/bil2_box_box1.lwo")});
+    program.Drop({DataFile("lwo2/bil2_box_box1.lwo")});
     QCOMPARE(program.Watcher().boxes.size(), size_t(1));
     QCOMPARE(program.View().State().showArrow, true);
     QCOMPARE(program.App().Document().Title(), QString("bil2_box_box1.lwo"));
@@ -139,7 +139,7 @@ class LoadingTest : public QObject {
     QCOMPARE(FirstPolygon(program), before);  // nothing released, nothing read
     QCOMPARE(program.App().Document().Title(), title);
 
-    const QString cone = CorpusFile("lwo/j3d_redcone.lwo");
+    const QString cone = DataFile("lwo/j3d_redcone.lwo");
     program.Watcher().Expect([cone](QWidget* w) {
       auto* dialog = qobject_cast<QFileDialog*>(w);
       QVERIFY(dialog != nullptr);

@@ -98,7 +98,7 @@ TEST_F(InfoCommand, PrintsTheLoadedModel) {
 }
 
 TEST_F(InfoCommand, RefusedFileGoesToStandardError) {
-  RunResult lwo2 = Run({"--info", test::CorpusPath("lwo2/bil2_box_box1.lwo")});
+  RunResult lwo2 = Run({"--info", test::DataPath("lwo2/bil2_box_box1.lwo")});
   EXPECT_EQ(lwo2.status, 1);
   EXPECT_EQ(lwo2.out, "");
   EXPECT_EQ(lwo2.err, "Try a LightWave Object File\n");

@@ -87,7 +87,7 @@ TEST_F(RenderCommand, SizeAndBackgroundInPercent) {
 TEST_F(RenderCommand, DrawsAnObjectTurnedAndPresented) {
   // The same object, plain and in each way the options change the frame:
   // every variant draws something, and differs from the plain frame.
-  const std::string cone = CorpusPath("lwo/j3d_redcone.lwo");
+  const std::string cone = DataPath("lwo/j3d_redcone.lwo");
   const std::vector<std::string> common = {"--size", "96x72"};
   ASSERT_EQ(Render(out_, {"--size", "96x72", cone}).status, 0);
   ASSERT_TRUE(ReadOut());
@@ -122,7 +122,7 @@ TEST_F(RenderCommand, ARefusedFileWritesNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {CorpusPath("lwo2/bil2_box_box1.lwo"), "Try a LightWave Object File"},
+      {DataPath("lwo2/bil2_box_box1.lwo"), "Try a LightWave Object File"},
       {dir_ + "/missing.lwo", "Cannot open the file \"" + dir_ + "/missing.lwo\""},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,5 @@
-// The SGI image reader on files written by other tools, read in place.
+// The SGI image reader on files written by other tools (tests/data, and one
+// image read from the shared corpus when it is there).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,7 +36,7 @@ std::vector<std::uint8_t> Samples(const RgbImage& image) {
 
 std::vector<std::string> FilesIn(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(test::CorpusPath(dir))) {
+  for (const auto& entry : std::filesystem::directory_iterator(test::DataPath(dir))) {
     names.push_back(entry.path().filename().string());
   }
   return names;
@@ -55,7 +56,6 @@ TEST(RgbImageCorpus, GoodImagesDecode) {
       {"kde_gimp_aggressive-rle.rgb", {32, 32, 16, 16, {231, 100, 154}}},
       {"kde_gimp_rle.rgb", {32, 32, 16, 16, {231, 100, 154}}},
       {"kde_gimp_uncompressed.rgb", {32, 32, 16, 16, {231, 100, 154}}},
-      {"mesa_reflect.rgb", {128, 128, 32, 42, {26, 0, 3}}},
       {"pil_hopper.bw", {128, 128, 64, 64, {71, 71, 71}}},
       {"pil_hopper.rgb", {128, 128, 64, 64, {160, 49, 29}}},
       {"pil_hopper.sgi", {128, 128, 64, 64, {160, 49, 29}}},
@@ -66,13 +66,28 @@ TEST(RgbImageCorpus, GoodImagesDecode) {
     SCOPED_TRACE(name);
     auto it = expected.find(name);
     ASSERT_NE(it, expected.end()) << "no expectation for this file";
-    std::unique_ptr<RgbImage> image = LoadQuietly(test::CorpusPath("sgi/" + name));
+    std::unique_ptr<RgbImage> image = LoadQuietly(test::DataPath("sgi/" + name));
     ASSERT_TRUE(image);
     const Expected& e = it->second;
     EXPECT_EQ(image->width, e.width);
     EXPECT_EQ(image->height, e.height);
     EXPECT_EQ(PixelAt(*image, e.x, e.y), e.pixel);
   }
+}
+
+// The Mesa demos' reflection map states no licence, so it stays out of
+// tests/data and is read from the shared corpus beside the checkout.
+TEST(RgbImageCorpus, ReflectionMapDecodes) {
+  const std::string path = test::CorpusPath("sgi/mesa_reflect.rgb");
+  if (!std::filesystem::exists(path)) {
+    GTEST_SKIP() << "needs ../shared/corpus/sgi/mesa_reflect.rgb beside the checkout "
+                    "(its licence keeps it out of tests/data)";
+  }
+  std::unique_ptr<RgbImage> image = LoadQuietly(path);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 128);
+  EXPECT_EQ(image->height, 128);
+  EXPECT_EQ(PixelAt(*image, 32, 42), (Rgb{26, 0, 3}));
 }
 
 // The same picture stored in several ways decodes to the same samples.
@@ -82,11 +97,11 @@ TEST(RgbImageCorpus, SamePictureDecodesAlike) {
       {"kde_gimp_uncompressed.rgb", "kde_gimp_rle.rgb", "kde_gimp_aggressive-rle.rgb"},
   };
   for (const auto& group : groups) {
-    std::unique_ptr<RgbImage> first = LoadQuietly(test::CorpusPath("sgi/" + group[0]));
+    std::unique_ptr<RgbImage> first = LoadQuietly(test::DataPath("sgi/" + group[0]));
     ASSERT_TRUE(first);
     for (std::size_t i = 1; i < group.size(); ++i) {
       SCOPED_TRACE(group[i]);
-      std::unique_ptr<RgbImage> other = LoadQuietly(test::CorpusPath("sgi/" + group[i]));
+      std::unique_ptr<RgbImage> other = LoadQuietly(test::DataPath("sgi/" + group[i]));
       ASSERT_TRUE(other);
       EXPECT_EQ(Samples(*other), Samples(*first));
     }
@@ -96,7 +111,7 @@ TEST(RgbImageCorpus, SamePictureDecodesAlike) {
 TEST(RgbImageCorpus, GreyImagesRepeatChannelZero) {
   for (const char* name : {"j3d_brick2.int", "j3d_thdoor.inta", "pil_hopper.bw"}) {
     SCOPED_TRACE(name);
-    std::unique_ptr<RgbImage> image = LoadQuietly(test::CorpusPath(std::string("sgi/") + name));
+    std::unique_ptr<RgbImage> image = LoadQuietly(test::DataPath(std::string("sgi/") + name));
     ASSERT_TRUE(image);
     std::vector<std::uint8_t> s = Samples(*image);
     for (std::size_t i = 0; i < s.size(); i += 3) {
@@ -119,7 +134,7 @@ TEST(RgbImageCorpus, MalformedImagesEndCleanly) {
     auto it = expected.find(name);
     ASSERT_NE(it, expected.end()) << "no expectation for this file";
     RecordingNotifier notifier;
-    std::unique_ptr<RgbImage> image = LoadRgbImage(test::CorpusPath("sgi-bad/" + name), notifier);
+    std::unique_ptr<RgbImage> image = LoadRgbImage(test::DataPath("sgi-bad/" + name), notifier);
     std::string outcome;
     if (image) {
       EXPECT_TRUE(notifier.notices.empty());

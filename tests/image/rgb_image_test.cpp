@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,14 +48,14 @@ Loaded Load(const Bytes& bytes) {
   return out;
 }
 
-// The packed RGB the reader must produce from a picture with at least three
-// channels, taking the high byte of 16-bit samples when wide is set.
+// The packed RGB the reader must produce from a picture (channel 0 as grey
+// below three channels), taking the high byte of 16-bit samples when wide is set.
 Bytes ExpectedRgb(const SgiPicture& picture, bool wide = false) {
   Bytes out;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       for (int z = 0; z < 3; ++z) {
-        std::uint16_t v = picture.At(x, y, z);
+        std::uint16_t v = picture.At(x, y, picture.zsize >= 3 ? z : 0);
         out.push_back(static_cast<std::uint8_t>(wide ? v >> 8 : v));
       }
     }
@@ -217,23 +219,6 @@ TEST(RgbImage, MalformedRleRowsAreClipped) {
   }
 }
 
-// A verbatim file that ends early reads as black where the bytes are missing.
-TEST(RgbImage, ShortVerbatimFileReadsAsBlack) {
-  SgiPicture p(2, 2, 3);
-  p.samples = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  Bytes file = BuildSgi(p);
-  file.resize(512 + 5);  // channel 0 whole, one byte of channel 1
-  Loaded r = Load(file);
-  ASSERT_TRUE(r.image);
-  EXPECT_TRUE(r.notices.empty());
-  EXPECT_EQ(r.Samples(), (Bytes{1, 5, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0}));
-
-  file.resize(12);  // the header fields only
-  r = Load(file);
-  ASSERT_TRUE(r.image);
-  EXPECT_EQ(r.Samples(), Bytes(12, 0));
-}
-
 TEST(RgbImage, MissingFileNamesThePathAsPassed) {
   const std::string path = "/nonexistent dir/./ref.rgb";
   RecordingNotifier notifier;
@@ -246,6 +231,19 @@ TEST(RgbImage, MissingFileNamesThePathAsPassed) {
   EXPECT_EQ(LoadRgbImage("/tmp", notifier), nullptr);  // a directory is no file
   ASSERT_EQ(notifier.notices.size(), 1u);
   EXPECT_EQ(notifier.notices[0].text, "Failed to open image file /tmp.\n");
+}
+
+// A big-endian header of the given storage and size, padded with zeros to
+// fileSize bytes (at least the 12 bytes of header fields).
+Bytes Header(std::uint8_t storage, std::uint16_t w, std::uint16_t h, std::uint16_t z,
+             std::size_t fileSize = 12) {
+  Bytes b(std::max<std::size_t>(fileSize, 12), 0);
+  const std::uint16_t fields[] = {0x01DA, static_cast<std::uint16_t>(storage << 8 | 1), 3, w, h, z};
+  for (std::size_t i = 0; i < 6; ++i) {
+    b[2 * i] = static_cast<std::uint8_t>(fields[i] >> 8);
+    b[2 * i + 1] = static_cast<std::uint8_t>(fields[i]);
+  }
+  return b;
 }
 
 TEST(RgbImage, RefusedFiles) {
@@ -274,7 +272,19 @@ TEST(RgbImage, RefusedFiles) {
       {"rle tables cut short", Bytes(good.begin(), good.begin() + 512 + 8 * 12 - 1),
        "Invalid rgb file."},
       {"rle tables larger than the file", with(10, {0x10, 0}), "Invalid rgb file."},
-      {"65535 x 65535 pixels", with(6, {0xFF, 0xFF, 0xFF, 0xFF}), "Out of memory."},
+      // Headers that claim far more samples than the file holds are refused
+      // before anything is allocated for them.
+      {"verbatim 16384 x 16384 x 3, header only", Header(0, 16384, 16384, 3), "Invalid rgb file."},
+      {"verbatim 16384 x 16384 x 3, 512 bytes", Header(0, 16384, 16384, 3, 512),
+       "Invalid rgb file."},
+      {"verbatim 65535 x 3584 grey, header only", Header(0, 65535, 3584, 1), "Invalid rgb file."},
+      {"verbatim 65535 x 65535 x 3, header only", Header(0, 65535, 65535, 3), "Invalid rgb file."},
+      {"rle 65535 x 3584 grey, header only", Header(1, 65535, 3584, 1), "Invalid rgb file."},
+      {"rle 16384 x 16384 x 3, header only", Header(1, 16384, 16384, 3), "Invalid rgb file."},
+      // RLE rows may share their bytes, so a file holding only its tables
+      // can describe 65535 x 65535 pixels (12.9 GB): the size cap refuses it.
+      {"rle 65535 x 65535 grey with its tables", Header(1, 65535, 65535, 1, 512 + 8 * 65535),
+       "Out of memory."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,32 +296,51 @@ TEST(RgbImage, RefusedFiles) {
   }
 }
 
-// Every prefix of an RLE file, each in a heap block of exactly its size so
-// that the sanitizers see any read past it, ends cleanly: refused while the
-// header or tables are incomplete, a (partly black) picture after that.
-TEST(RgbImage, EveryPrefixOfAnRleFileEndsCleanly) {
-  for (SgiLayout layout : {SgiLayout{true, 1, 1}, SgiLayout{false, 1, 2}}) {
-    SCOPED_TRACE(testing::Message() << "bytes per sample " << int{layout.bytesPerSample});
-    SgiPicture p = TestPicture(4, layout.bytesPerSample == 2);
-    const Bytes file = BuildSgi(p, layout);
-    const std::size_t tablesEnd = 512 + 8 * std::size_t{p.height} * p.zsize;
+// Every prefix of a file, each in a heap block of exactly its size so that
+// the sanitizers see any read past it, ends cleanly. A verbatim file is
+// refused until it holds every sample that is decoded (the planes of
+// channels 0 to 2, or of channel 0 for grey; never the alpha plane) and
+// decodes exactly from then on. An RLE file is refused while its header or
+// tables are incomplete, a (partly black) picture after that.
+TEST(RgbImage, EveryPrefixOfAFileEndsCleanly) {
+  struct Case {
+    SgiLayout layout;
+    std::uint16_t channels;
+    std::size_t needed;  // the shortest prefix that is decoded
+  };
+  const std::size_t plane = 6 * 4;  // TestPicture's samples per channel
+  const Case cases[] = {
+      {{true, 0, 1}, 4, 512 + 3 * plane},  {{false, 0, 2}, 4, 512 + 3 * plane * 2},
+      {{true, 0, 1}, 2, 512 + plane},      {{true, 1, 1}, 4, 512 + 8 * 4 * 4},
+      {{false, 1, 2}, 4, 512 + 8 * 4 * 4},
+  };
+  for (const Case& c : cases) {
+    const bool wide = c.layout.bytesPerSample == 2;
+    const bool rle = c.layout.storage == 1;
+    SCOPED_TRACE(testing::Message()
+                 << (rle ? "rle" : "verbatim") << ", bytes per sample "
+                 << int{c.layout.bytesPerSample} << ", " << c.channels << " channels");
+    SgiPicture p = TestPicture(c.channels, wide);
+    const Bytes file = BuildSgi(p, c.layout);
+    const Bytes expected = ExpectedRgb(p, wide);
     for (std::size_t n = 0; n <= file.size(); ++n) {
       auto prefix = std::make_unique<std::uint8_t[]>(n);
       std::copy(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n), prefix.get());
       RecordingNotifier notifier;
       std::unique_ptr<RgbImage> image = DecodeRgbImage({prefix.get(), n}, notifier);
-      if (n < tablesEnd) {
+      if (n < c.needed) {
         ASSERT_EQ(image, nullptr) << n;
         ASSERT_EQ(notifier.notices.size(), 1u) << n;
+        ASSERT_EQ(notifier.notices[0].text, "Invalid rgb file.") << n;
         continue;
       }
       ASSERT_TRUE(image) << n;
       ASSERT_TRUE(notifier.notices.empty()) << n;
       ASSERT_EQ(image->width, 6);
       ASSERT_EQ(image->height, 4);
-      if (n == file.size()) {
+      if (!rle || n == file.size()) {
         Bytes samples(image->data.get(), image->data.get() + 72);
-        EXPECT_EQ(samples, ExpectedRgb(p, layout.bytesPerSample == 2));
+        ASSERT_EQ(samples, expected) << n;
       }
     }
   }

@@ -1,4 +1,4 @@
-// The LightWave object reader on real files written by other tools.
+// The LightWave object reader on real files written by other tools (tests/data).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +14,11 @@
 namespace krovane {
 namespace {
 
-// The files of a corpus folder, sorted, each with its bytes.
+// The files of a test-data folder, sorted, each with its bytes.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CorpusFiles(
     const std::string& folder) {
   std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::directory_iterator(test::CorpusPath(folder))) {
+  for (const auto& entry : std::filesystem::directory_iterator(test::DataPath(folder))) {
     if (entry.is_regular_file()) paths.push_back(entry.path());
   }
   std::sort(paths.begin(), paths.end());
@@ -52,7 +52,7 @@ TEST(LightWaveCorpus, EveryLwobObjectLoads) {
 }
 
 TEST(LightWaveCorpus, CubeWithSixSurfaces) {
-  auto file = FileBytes::Open(test::CorpusPath("lwo/bil_box1_5.lwo"));
+  auto file = FileBytes::Open(test::DataPath("lwo/bil_box1_5.lwo"));
   ASSERT_NE(file, nullptr);
   auto r = test::ReadObject({file->Bytes().begin(), file->Bytes().end()});
   ASSERT_EQ(r.result, 1);

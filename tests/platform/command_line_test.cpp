@@ -59,6 +59,8 @@ TEST(CommandLine, Form) {
       {{"--info", "--bogus"}, ProgramForm::kInfo},  // --info checks its own options
       {{"--render", "out.png"}, ProgramForm::kRender},
       {{"a.lwo", "--render"}, kError},  // only as the first argument
+      {{"--export", "out.glb", "knot.lwo"}, ProgramForm::kExport},
+      {{"a.lwo", "--export", "out.glb"}, kError},
       {{"-h"}, ProgramForm::kHelp},
       {{"--help"}, ProgramForm::kHelp},
       {{"--bogus", "--help"}, ProgramForm::kHelp},

@@ -31,7 +31,12 @@ std::string TakeFile(const std::string& path) {
 
 ProgramResult RunKrovane(const std::vector<std::string>& args, const std::string& scratchDir,
                          const EnvironmentChanges& changes) {
-  std::vector<std::string> all = {BinaryPath("app/krovane")};
+  return RunProgram(BinaryPath("app/krovane"), args, scratchDir, changes);
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& scratchDir, const EnvironmentChanges& changes) {
+  std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());

@@ -26,4 +26,8 @@ struct EnvironmentChanges {
 ProgramResult RunKrovane(const std::vector<std::string>& args, const std::string& scratchDir,
                          const EnvironmentChanges& changes = {});
 
+// Runs another program (a path) the same way.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& scratchDir, const EnvironmentChanges& changes = {});
+
 }  // namespace krovane::test

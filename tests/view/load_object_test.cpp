@@ -1,5 +1,5 @@
 // The load sequence through its three entry points, on real objects from
-// the shared corpus (read in place).
+// the project's test data.
 #include "view/load_object.h"
 
 #include <GL/gl.h>
@@ -21,9 +21,9 @@
 namespace krovane::test {
 namespace {
 
-const std::string kCone = CorpusPath("lwo/j3d_redcone.lwo");
-const std::string kBall = CorpusPath("lwo/j3d_greenball.lwo");
-const std::string kNotLwob = CorpusPath("lwo2/bil2_box_box1.lwo");
+const std::string kCone = DataPath("lwo/j3d_redcone.lwo");
+const std::string kBall = DataPath("lwo/j3d_greenball.lwo");
+const std::string kNotLwob = DataPath("lwo2/bil2_box_box1.lwo");
 const std::string kMissing = "/nonexistent/krovane/object.lwo";
 
 // The file read and smoothed on its own, for comparison.
