@@ -12,9 +12,13 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 #include <filesystem>
+#include <new>
+#include <optional>
 
 #include "app/splash_window.h"
 #include "app/viewer_app.h"
+#include "geometry/gltf_export.h"
+#include "model/lightwave_reader.h"
 #include "platform/input.h"
 #include "platform/object_folder.h"
 #include "platform/png_file.h"
@@ -243,6 +247,9 @@ bool CMainFrame::RouteCommand(Command command) {
     case Command::kCopyPicture:
       OnCopyPicture();
       return true;
+    case Command::kExport:
+      OnExport();
+      return true;
     case Command::kFullScreen:
       OnFullScreen();
       return true;
@@ -357,6 +364,36 @@ void CMainFrame::OnCopyPicture() {
     return;
   }
   QGuiApplication::clipboard()->setImage(picture);
+}
+
+void CMainFrame::OnExport() {
+  if (!view_) return;
+  FileChoice choice;
+  choice.mode = FileChoice::Mode::kSave;
+  choice.caption = "Export";
+  choice.filters = ChooserFilters(kExportFilter);
+  choice.defaultSuffix = "glb";
+  choice.start = currentObject_.empty()
+                     ? std::string("krovane.glb")
+                     : std::filesystem::path(currentObject_).replace_extension(".glb").native();
+  const std::string path = Chooser().Choose(choice);
+  if (path.empty()) return;  // cancelled
+  const std::optional<GltfFormat> format = GltfFormatForPath(path);
+  if (!format) {
+    windowNotices_.Show({kApplicationTitle, "Export writes .glb or .gltf files, not " + path + ".",
+                         NoticeIcon::kWarning});
+    return;
+  }
+  GltfExportOptions options;
+  options.format = *format;
+  options.normals = app_.Viewer().settings.smooth ? GltfNormals::kCorner : GltfNormals::kFace;
+  std::string error;
+  try {
+    error = ExportGltf(app_.Viewer().model, path, options);
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemoryMessage;
+  }
+  if (!error.empty()) windowNotices_.Show({kApplicationTitle, error, NoticeIcon::kWarning});
 }
 
 bool CMainFrame::RestorePlacement() {

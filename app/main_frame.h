@@ -26,6 +26,7 @@ inline constexpr char kFrameCaption[] = "Krovane for LW";
 inline constexpr int kFrameSize = 320;
 inline constexpr char kToolbarPicture[] = ":/krovane/toolbar.png";
 inline constexpr char kPictureFilter[] = "PNG Picture (*.png)|*.png";
+inline constexpr char kExportFilter[] = "glTF Binary (*.glb)|*.glb|glTF (*.gltf)|*.gltf";
 inline constexpr char kNoPicture[] = "There is no picture to save: the view could not draw one.";
 
 // The status-and-tooltip string of a command ("prompt\ntooltip"); empty for
@@ -67,6 +68,10 @@ class CMainFrame : public QMainWindow, public GlWindowClient {
   void OnSavePicture();
   // Copy Picture: the same picture on the clipboard.
   void OnCopyPicture();
+  // Export: the object as glTF 2.0 (.glb or .gltf by the name's extension),
+  // with the normals the view shades with (corner normals when smooth, face
+  // normals when flat).
+  void OnExport();
   // The current picture of the view, drawn at once at the window's size
   // (drawing turns a turning object by its step, as every frame does); a
   // null image when the view cannot draw.

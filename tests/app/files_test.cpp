@@ -1,6 +1,6 @@
 // The user's files: walking the objects of a folder with Page Down and Page
-// Up, Open Recent, pictures of the view (Save Picture, Copy Picture), and
-// the window's place kept for the next run.
+// Up, Open Recent, pictures of the view (Save Picture, Copy Picture), Export,
+// and the window's place kept for the next run.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QClipboard>
@@ -16,6 +16,7 @@
 #include "platform/png_file.h"
 #include "tests/app/desktop_test_registry.h"
 #include "tests/app/desktop_test_support.h"
+#include "tests/support/gltf_check.h"
 #include "tests/support/lwob_builder.h"
 #include "tests/support/run_krovane.h"
 
@@ -227,6 +228,45 @@ class FilesTest : public QObject {
     QCOMPARE(program.Watcher().boxes.size(), size_t(1));
     QVERIFY(program.Watcher().boxes[0].text.startsWith("Cannot save the picture as "));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+  }
+
+  // Export writes the object as glTF, .glb or .gltf by the name's
+  // extension, with what the view draws; a name of another kind, or no
+  // object, gets a notice and nothing is written.
+  void exportObject() {
+    QTemporaryDir dir;
+    {
+      Program program({SamplePath().toStdString()});
+      QVERIFY(program.WaitShown());
+      CMainFrame& frame = program.Frame();
+      ScriptedChooser chooser;
+      frame.SetFileChooser(&chooser);
+      for (const char* name : {"knot.glb", "knot.gltf"}) {
+        const std::string path = QFile::encodeName(dir.filePath(name)).toStdString();
+        chooser.answers.push_back(path);
+        frame.Action(Command::kExport)->trigger();
+        tinygltf::Model model;
+        QCOMPARE(QString::fromStdString(LoadGltf(path, model)), QString());
+        QVERIFY(FileCounts(model) == DrawnCounts(program.App().Viewer().model));
+      }
+      QCOMPARE(chooser.asked[0].mode, FileChoice::Mode::kSave);
+      QCOMPARE(chooser.asked[0].filters,
+               (std::vector<std::string>{"glTF Binary (*.glb)", "glTF (*.gltf)"}));
+      QCOMPARE(chooser.asked[0].start, QString(SamplePath()).replace(".lwo", ".glb").toStdString());
+      chooser.answers.push_back(QFile::encodeName(dir.filePath("knot.obj")).toStdString());
+      frame.Action(Command::kExport)->trigger();
+      QCOMPARE(program.Watcher().boxes.size(), size_t(1));
+      QVERIFY(program.Watcher().boxes[0].text.startsWith("Export writes .glb or .gltf files"));
+    }
+    Program program({});
+    QVERIFY(program.WaitShown());
+    ScriptedChooser chooser;
+    program.Frame().SetFileChooser(&chooser);
+    chooser.answers.push_back(QFile::encodeName(dir.filePath("arrow.glb")).toStdString());
+    program.Frame().Action(Command::kExport)->trigger();
+    QCOMPARE(program.Watcher().boxes.size(), size_t(1));
+    QCOMPARE(program.Watcher().boxes[0].text, QString("The object has no polygons to export."));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"knot.glb", "knot.gltf"}));
   }
 
   // Size, position and toolbar (side, shown or hidden) come back in the
