@@ -7,6 +7,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets OpenGL Gui)
 
 add_library(krovane_desktop STATIC
   ${PROJECT_SOURCE_DIR}/platform/qt/gl_window.cpp
+  ${PROJECT_SOURCE_DIR}/platform/qt/qt_file_chooser.cpp
   ${PROJECT_SOURCE_DIR}/platform/qt/qt_input.cpp
   ${PROJECT_SOURCE_DIR}/platform/qt/qt_notifier.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/about_box.cpp

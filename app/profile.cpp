@@ -57,6 +57,12 @@ bool WritePlainIni(QIODevice& device, const QSettings::SettingsMap& map) {
   return out.status() == QTextStream::Ok;
 }
 
+QByteArray FromBase64(const QString& text) {
+  const QByteArray::FromBase64Result decoded =
+      QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  return decoded ? *decoded : QByteArray();
+}
+
 QSettings::Format PlainIniFormat() {
   static const QSettings::Format format =
       QSettings::registerFormat("ini", ReadPlainIni, WritePlainIni, Qt::CaseSensitive);
@@ -73,6 +79,24 @@ QString ProfilePath() {
 
 std::unique_ptr<QSettings> OpenProfile(const QString& path) {
   return std::make_unique<QSettings>(path, PlainIniFormat());
+}
+
+WindowPlacement ReadWindowPlacement(QSettings& profile) {
+  WindowPlacement placement;
+  profile.beginGroup(kWindowSection);
+  placement.geometry = FromBase64(profile.value(kWindowGeometryEntry).toString());
+  placement.state = FromBase64(profile.value(kWindowStateEntry).toString());
+  profile.endGroup();
+  return placement;
+}
+
+void WriteWindowPlacement(QSettings& profile, const WindowPlacement& placement) {
+  // Base64: the plain INI file holds text up to the end of a line.
+  profile.remove(kWindowSection);
+  profile.beginGroup(kWindowSection);
+  profile.setValue(kWindowGeometryEntry, QString::fromLatin1(placement.geometry.toBase64()));
+  profile.setValue(kWindowStateEntry, QString::fromLatin1(placement.state.toBase64()));
+  profile.endGroup();
 }
 
 void RecentFileList::Add(const QString& path) {

@@ -1,9 +1,9 @@
 // The application object.
 #include "app/viewer_app.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 
 #include "app/about_box.h"
 #include "app/main_frame.h"
@@ -30,6 +30,12 @@ QStringList FileDialogFilters(const char* filter) {
     }
     filters << description + " (" + patterns.join(' ') + ")";
   }
+  return filters;
+}
+
+std::vector<std::string> ChooserFilters(const char* filter) {
+  std::vector<std::string> filters;
+  for (const QString& f : FileDialogFilters(filter)) filters.push_back(f.toStdString());
   return filters;
 }
 
@@ -88,9 +94,11 @@ bool CViewerApp::OnCmdMsg(Command command) {
       document_.OnNewDocument();
       return true;
     case Command::kFileOpen: {  // the framework's Open: a file as the document
-      const QString path = QFileDialog::getOpenFileName(
-          frame_.get(), QString(), QString(), FileDialogFilters("All Files (*.*)|*.*").join(";;"));
-      if (!path.isEmpty()) OpenDocumentFile(path);
+      if (!frame_) return true;
+      FileChoice choice;
+      choice.filters = ChooserFilters(kOpenFilter);
+      const std::string path = frame_->Chooser().Choose(choice);
+      if (!path.empty()) OpenDocumentFile(QFile::decodeName(path.c_str()));
       return true;
     }
     case Command::kExit:

@@ -23,6 +23,8 @@ inline constexpr char kProgramName[] = "Krovane";
 inline constexpr char kFailedToCreateDocument[] = "Failed to create empty document.";
 // Filter of the Load New Object file chooser (description | pattern pairs).
 inline constexpr char kLoadFilter[] = "LightWave3D Obj (*.lwo) | *.lwo| All Files (*.*) | *.*";
+// Filter of the framework's Open.
+inline constexpr char kOpenFilter[] = "All Files (*.*)|*.*";
 
 // The one application object. Needs a QApplication.
 class CViewerApp {
@@ -59,6 +61,8 @@ class CViewerApp {
   ViewerState& Viewer() { return viewer_; }
   COptionsDialog& Options() { return *options_; }
   RecentFileList& RecentFiles() { return recentFiles_; }
+  // The profile, open from InitInstance on (null before).
+  QSettings* Profile() { return profile_.get(); }
   const std::string& CommandLinePath() const { return commandLinePath_; }
   Notifier& Notices() { return notices_; }
 
@@ -78,5 +82,7 @@ class CViewerApp {
 // The Qt file-chooser filters of a filter string of description | pattern
 // pairs; "*.*" becomes "*", since a Linux file name need not have a dot.
 QStringList FileDialogFilters(const char* filter);
+// The same as the file chooser's filter list.
+std::vector<std::string> ChooserFilters(const char* filter);
 
 }  // namespace krovane

@@ -55,6 +55,12 @@ enum class Command : std::uint8_t {
   kFileOpen,        // the framework's Open: bound, but nothing sends it
   kNextPane,        // F6 in the accelerator table; nothing binds it
   kPreviousPane,    // Shift+F6; nothing binds it
+  kNextObject,      // File > Next Object (Page Down): the next object of the folder
+  kPreviousObject,  // File > Previous Object (Page Up)
+  kSavePicture,     // File > Save Picture...: the view as PNG
+  kExport,          // File > Export...: the object as glTF
+  kCopyPicture,     // Edit > Copy Picture (Ctrl+C)
+  kFullScreen,      // View > Full Screen (F11)
 };
 
 // The view's spin timer.

@@ -1,6 +1,8 @@
 // The view's drawable on Qt.
 #include "platform/qt/gl_window.h"
 
+#include <GL/gl.h>
+
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
@@ -9,8 +11,10 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
 #include <QtGui/QResizeEvent>
 #include <cmath>
+#include <cstring>
 
 #include "platform/qt/qt_input.h"
 
@@ -121,6 +125,20 @@ void QtGlWindow::DeleteContext() {
 }
 
 void QtGlWindow::SwapBuffers() {
+  if (capture_ != nullptr) {
+    // A frame drawn for DrawAndCapture: read from its framebuffer object,
+    // nothing to show. GL's first row is the bottom one.
+    const std::size_t row = static_cast<std::size_t>(captureWidth_) * 4;
+    std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(captureHeight_));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, captureWidth_, captureHeight_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    capture_->resize(pixels.size());
+    for (int y = 0; y < captureHeight_; ++y)
+      std::memcpy(capture_->data() + static_cast<std::size_t>(y) * row,
+                  pixels.data() + static_cast<std::size_t>(captureHeight_ - 1 - y) * row, row);
+    capture_ = nullptr;
+    return;
+  }
   // Swapping a window that is not on the screen is undefined in Qt; the
   // frame is dropped, and the next expose draws it again.
   if (!context_ || !isExposed()) return;
@@ -130,6 +148,48 @@ void QtGlWindow::SwapBuffers() {
   context_->swapBuffers(this);
   ++swapCount_;
   if (swapHook_) swapHook_(swapCount_);
+}
+
+std::vector<std::uint8_t> QtGlWindow::DrawAndCapture(int& width, int& height) {
+  std::vector<std::uint8_t> frame;
+  width = height = 0;
+  const int w = ClientWidth(), h = ClientHeight();
+  if (client_ == nullptr || !HasContext() || w <= 0 || h <= 0) return frame;
+  if (QOpenGLContext::currentContext() != context_.get()) context_->makeCurrent(this);
+  // The frame goes to a framebuffer object of 8-bit RGBA and a 24-bit depth
+  // buffer, as the headless window's: the picture does not depend on the
+  // window's pixel format (Mesa rounds some shades one step apart in a
+  // window's BGRX buffer), so it is the one krovane --render draws.
+  QOpenGLFunctions* gl = context_->functions();
+  GLuint framebuffer = 0, colour = 0, depth = 0;
+  gl->glGenFramebuffers(1, &framebuffer);
+  gl->glGenRenderbuffers(1, &colour);
+  gl->glGenRenderbuffers(1, &depth);
+  gl->glBindRenderbuffer(GL_RENDERBUFFER, colour);
+  gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  gl->glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  gl->glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  if (gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    capture_ = &frame;
+    captureWidth_ = w;
+    captureHeight_ = h;
+    client_->OnDraw();
+    capture_ = nullptr;  // a frame that was dropped never reached the swap
+  }
+  gl->glBindFramebuffer(GL_FRAMEBUFFER, context_->defaultFramebufferObject());
+  gl->glDeleteFramebuffers(1, &framebuffer);
+  gl->glDeleteRenderbuffers(1, &colour);
+  gl->glDeleteRenderbuffers(1, &depth);
+  if (!frame.empty()) {
+    width = w;
+    height = h;
+  }
+  requestUpdate();  // the window shows the new frame at its next paint
+  return frame;
 }
 
 void QtGlWindow::Invalidate() {
@@ -191,7 +251,13 @@ void QtGlWindow::exposeEvent(QExposeEvent*) {
 }
 
 void QtGlWindow::resizeEvent(QResizeEvent*) {
-  if (client_ != nullptr) client_->OnSize(ClientWidth(), ClientHeight());
+  if (client_ == nullptr) return;
+  client_->OnSize(ClientWidth(), ClientHeight());
+  // Whatever changed the size (the frame, the toolbar hidden, moved or
+  // docked elsewhere), the picture must follow at once with the new aspect:
+  // the window system sends no expose for a child that shrinks, nor always
+  // for one that grows.
+  requestUpdate();
 }
 
 void QtGlWindow::mousePressEvent(QMouseEvent* e) {

@@ -57,6 +57,13 @@ class QtGlWindow : public QWindow, public ViewWindow {
   // Called after every swap that reached the screen, with the swap count.
   void SetSwapHook(std::function<void(int)> hook) { swapHook_ = std::move(hook); }
 
+  // Has the client draw a frame at once into an offscreen buffer of the
+  // client size and returns it: ClientWidth() x ClientHeight() pixels of
+  // red, green, blue, alpha, top row first (alpha 255). The window itself
+  // shows a new frame at its next paint. Empty when no frame was drawn (no
+  // client or context, an empty window, or a frame already being drawn).
+  std::vector<std::uint8_t> DrawAndCapture(int& width, int& height);
+
   // ViewWindow.
   int ClientWidth() const override;
   int ClientHeight() const override;
@@ -90,6 +97,10 @@ class QtGlWindow : public QWindow, public ViewWindow {
   std::map<int, QBasicTimer> timers_;  // by the view's timer id
   int swapCount_ = 0;
   std::function<void(int)> swapHook_;
+  // While DrawAndCapture draws: where SwapBuffers puts the frame, and its size.
+  std::vector<std::uint8_t>* capture_ = nullptr;
+  int captureWidth_ = 0;
+  int captureHeight_ = 0;
 };
 
 }  // namespace krovane

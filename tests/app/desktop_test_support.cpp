@@ -90,16 +90,29 @@ void When(std::function<bool()> ready, std::function<void()> then, int timeoutMs
   Later([=] { PollUntil(ready, then, since, timeoutMs); });
 }
 
-bool PressKeys(const char* keys) {
+namespace {
+
+bool RunXdotool(const QStringList& arguments) {
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
   if (xdotool.isEmpty()) return false;
   QProcess process;
-  process.start(xdotool, {"key", keys});
+  process.start(xdotool, arguments);
   // The program's own events must go on while xdotool waits for the server.
   if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 5000))
     return false;
   QTest::qWait(50);
   return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+}  // namespace
+
+bool PressKeys(const char* keys) {
+  return RunXdotool({"key", keys});
+}
+
+bool ClickAt(QWidget* widget, const QRect& rect) {
+  const QPoint at = widget->mapToGlobal(rect.center());
+  return RunXdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
 Program::Program(const std::vector<std::string>& arguments, bool keepSplash,

@@ -16,6 +16,7 @@
 
 #include "app/main_frame.h"
 #include "app/viewer_app.h"
+#include "platform/file_chooser.h"
 #include "view/cube_view.h"
 
 namespace krovane::test {
@@ -62,6 +63,24 @@ void When(std::function<bool()> ready, std::function<void()> then, int timeoutMs
 // e.g. "ctrl+s"), so that they take Qt's whole path, shortcuts included.
 // False when xdotool is not installed.
 bool PressKeys(const char* keys);
+// Clicks the left button through the X server at the centre of a widget's
+// rectangle (in the widget's coordinates), as a user would.
+bool ClickAt(QWidget* widget, const QRect& rect);
+
+// Answers the frame's file chooser with queued paths (an empty one cancels;
+// none left cancels too) and keeps what it was asked.
+class ScriptedChooser : public FileChooser {
+ public:
+  std::string Choose(const FileChoice& choice) override {
+    asked.push_back(choice);
+    if (answers.empty()) return {};
+    std::string answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+  }
+  std::deque<std::string> answers;
+  std::vector<FileChoice> asked;
+};
 
 // The program as the user starts it, with a profile in a fresh folder.
 class Program {

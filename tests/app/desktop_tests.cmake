@@ -19,7 +19,7 @@ set(_desktop_config ${CMAKE_CURRENT_BINARY_DIR}/app/config)  # never the user's 
 # terminator, which is allowed but fails that check.
 set(_desktop_env ${KROVANE_TEST_ENV})
 list(TRANSFORM _desktop_env REPLACE "strict_string_checks=1" "strict_string_checks=0")
-foreach(_class logic startup loading options interaction)
+foreach(_class logic startup loading options interaction focus files)
   add_test(NAME desktop.${_class}
     COMMAND ${KROVANE_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
       $<TARGET_FILE:desktop_tests> ${_class})

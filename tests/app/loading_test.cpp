@@ -44,8 +44,9 @@ class LoadingTest : public QObject {
     QVERIFY(CountNonBackground(program.GrabView(), Qt::black) > 5000);
 
     program.App().ExitInstance();
-    QCOMPARE(ReadText(program.ProfileFile()),
-             QString("[Recent File List]\nFile1=%1\n").arg(SamplePath()));
+    QVERIFY(
+        ReadText(program.ProfileFile())
+            .startsWith(QString("[Recent File List]\nFile1=%1\n\n[Window]\n").arg(SamplePath())));
   }
 
   // Several files dropped on the frame: the first is the object, every one
@@ -117,7 +118,8 @@ class LoadingTest : public QObject {
   }
 
   // Load New Object: the file chooser with the two filters, for existing
-  // files only; a chosen file is loaded, a cancelled chooser changes nothing.
+  // files only; a chosen file is loaded and enters the recent-file list, a
+  // cancelled chooser changes nothing.
   void loadNewObject() {
     Program program({SamplePath().toStdString()});
     QVERIFY(program.WaitShown());
@@ -149,7 +151,7 @@ class LoadingTest : public QObject {
     QVERIFY(program.App().Viewer().model.pointCount > 0 &&
             program.App().Viewer().model.pointCount < 7200u);
     QCOMPARE(program.App().Document().Title(), title);  // the command opens no document
-    QVERIFY(program.App().RecentFiles().Entries().isEmpty());
+    QCOMPARE(program.App().RecentFiles().Entries(), QStringList({cone}));
     QVERIFY(program.Watcher().boxes.empty());
   }
 };

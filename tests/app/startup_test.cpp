@@ -169,8 +169,10 @@ class StartupTest : public QObject {
         items << (item->isSeparator() ? QString("-") : item->text());
       menus << a->text() + ": " + items.join(", ");
     }
-    QCOMPARE(menus, QStringList({"&File: &Spin\tCtrl+S, &New\tCtrl+N, -, E&xit",
-                                 "&View: &Toolbar, &Options, &Environment map",
+    QCOMPARE(menus, QStringList({"&File: &Spin\tCtrl+S, &New\tCtrl+N, Open &Recent, Next &Object, "
+                                 "Pre&vious Object, -, Save &Picture..., &Export..., -, E&xit",
+                                 "&Edit: &Copy Picture",
+                                 "&View: &Toolbar, &Options, &Environment map, &Full Screen",
                                  "&Help: &About Krovane..."}));
     QToolBar* bar = frame.ToolBar();
     QStringList tips;
@@ -181,6 +183,18 @@ class StartupTest : public QObject {
     QVERIFY(bar->isMovable() && bar->isFloatable());
     QCOMPARE(bar->allowedAreas(), Qt::AllToolBarAreas);
     QCOMPARE(frame.toolBarArea(bar), Qt::TopToolBarArea);
+    QCOMPARE(frame.Action(Command::kLoadNewObject)->shortcuts(),
+             QList<QKeySequence>({QKeySequence("Ctrl+N"), QKeySequence("Ctrl+O")}));
+    const struct {
+      Command command;
+      const char* keys;
+    } shortcuts[] = {
+        {Command::kSpin, "Ctrl+S"},        {Command::kExit, "Ctrl+Q"},
+        {Command::kNextObject, "PgDown"},  {Command::kPreviousObject, "PgUp"},
+        {Command::kCopyPicture, "Ctrl+C"}, {Command::kFullScreen, "F11"},
+    };
+    for (const auto& s : shortcuts)
+      QCOMPARE(frame.Action(s.command)->shortcut(), QKeySequence(s.keys));
     QCOMPARE(frame.Action(Command::kNextPane)->shortcut(), QKeySequence(Qt::Key_F6));
     QCOMPARE(frame.Action(Command::kPreviousPane)->shortcut(),
              QKeySequence(Qt::SHIFT | Qt::Key_F6));
