@@ -137,13 +137,6 @@ TEST_P(ThumbnailOfObject, SquarePictureWithTheObjectOnTransparency) {
     SCOPED_TRACE(size);
     const std::string out = dir + "/thumb-" + std::to_string(size) + ".png";
     const ThumbnailRun r = Thumbnail(size, GetParam(), out, dir);
-    // LWO2 and LWO3 objects need the newer reader; a build whose reader
-    // takes only LWOB refuses them as not LightWave objects.
-    const std::string form = Head(GetParam()).substr(8, 4);
-    if ((form == "LWO2" || form == "LWO3") && r.status == 1 &&
-        r.err.find("Try a LightWave Object File") != std::string::npos) {
-      GTEST_SKIP() << "this build reads LWOB only, not " << form;
-    }
     ASSERT_EQ(r.status, 0) << r.err;
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
