@@ -99,11 +99,12 @@ ModelStore LoadFixture(const Bytes& bytes) {
   return std::move(r.model);
 }
 
-// Every LWOB object of the test data: the sample knot, the project's copied
-// files and the shared corpus when they are there.
+// Every object of the test data: the sample knot and the project's copied
+// LWOB, LWO2 and LWO3 files.
 std::vector<std::string> ObjectFiles() {
   std::vector<std::string> files = {test::SourcePath("samples/knot.lwo")};
-  for (const std::string& dir : {test::SourcePath("tests/data"), test::CorpusPath("lwo")}) {
+  for (const char* form : {"lwo", "lwo2", "lwo3"}) {
+    const std::string dir = test::SourcePath(std::string("tests/data/") + form);
     std::error_code error;
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
@@ -198,8 +199,7 @@ TEST_F(GltfExport, EveryObjectPassesTheValidatorWithTheDrawnPrimitives) {
     auto file = FileBytes::Open(path);
     ASSERT_NE(file, nullptr) << path;
     const Bytes bytes(file->Bytes().begin(), file->Bytes().end());
-    // Files of another format (LWO2 beside LWOB in a folder) are not ours here.
-    if (test::ReadObject(bytes).result != 1) continue;
+    ASSERT_EQ(test::ReadObject(bytes).result, 1) << path;
     objects.push_back({std::filesystem::path(path).filename().string(), bytes, false});
   }
 
