@@ -66,18 +66,8 @@ int RunExportCommand(int argc, char** argv) {
   StderrNotifier notifier;
   std::string error;
   try {
-    auto file = FileBytes::Open(path);
-    if (!file) {
-      std::fprintf(stderr, "krovane: cannot open %s: %s\n", path, std::strerror(errno));
-      return 1;
-    }
-    ByteStream stream = file->Stream();
     ModelStore model;
-    if (ReadLightWaveObject(stream, model, notifier) != 1) return 1;
-
-    // Smoothed as --render does: the command line's fixed threshold, or with
-    // an edge angle the threshold of the interactive loads.
-    RebuildCornerNormals(model, edgeAngle ? SmoothingThreshold(*edgeAngle) : kStartupThreshold);
+    if (!ReadSmoothedObject(path, edgeAngle, notifier, model)) return 1;
     GltfExportOptions options;
     options.format = *format;
     options.normals = flat ? GltfNormals::kFace : GltfNormals::kCorner;

@@ -60,23 +60,13 @@ int RunInfoCommand(int argc, char** argv) {
   StderrNotifier notifier;
   std::string json;
   try {
-    auto file = FileBytes::Open(path);
-    if (!file) {
-      std::fprintf(stderr, "krovane: cannot open %s: %s\n", path, std::strerror(errno));
-      return 1;
-    }
-    ByteStream stream = file->Stream();
     ModelStore model;
-    if (ReadLightWaveObject(stream, model, notifier) != 1) return 1;
-
-    // The command-line load smooths with its fixed threshold; an edge angle
-    // gives the threshold of the interactive loads instead.
-    RebuildCornerNormals(model, edgeAngle ? SmoothingThreshold(*edgeAngle) : kStartupThreshold);
+    const char* form = nullptr;
+    if (!ReadSmoothedObject(path, edgeAngle, notifier, model, &form)) return 1;
     const double radius = ComputeBoundingRadius(model.extents);
 
     // The form is named for today's objects only, so that the output for
     // LWOB objects stays as it always was.
-    const char* form = LightWaveFormType(file->Bytes());
     json = ModelToJson(model, radius, polygonList,
                        form && std::strcmp(form, "LWOB") != 0 ? form : nullptr);
     json += '\n';
