@@ -57,16 +57,25 @@ bool ReadId(ByteStream& stream, const char (&id)[5]) {
 // Searches the identifier from the current position, one byte at a time and
 // without backing up: when the first byte matches and the next three do not,
 // those three are consumed. Returns true with the stream at the chunk's size
-// field, false at the end of the file.
+// field, false at the end of the file (with the end-of-file indicator set).
+// The stream must not be at its end already (every caller seeks first). The
+// first byte is found with memchr: a search runs over the whole file.
 bool FindChunk(ByteStream& stream, const char (&id)[5]) {
-  const int first = static_cast<unsigned char>(id[0]);
-  for (;;) {
-    if (stream.GetByte() == first) {
-      char rest[3] = {};
-      if (stream.Read(rest, 3) == 3 && std::memcmp(rest, id + 1, 3) == 0) return true;
-    }
+  const std::span<const std::uint8_t> bytes = stream.Bytes();
+  const auto first = static_cast<unsigned char>(id[0]);
+  while (stream.Tell() < bytes.size()) {
+    const std::uint64_t from = stream.Tell();
+    const void* hit = std::memchr(bytes.data() + from, first, bytes.size() - from);
+    if (hit == nullptr) break;
+    stream.Seek(static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(hit) - bytes.data()) +
+                1);
+    char rest[3] = {};
+    if (stream.Read(rest, 3) == 3 && std::memcmp(rest, id + 1, 3) == 0) return true;
     if (stream.Eof()) return false;
   }
+  stream.Seek(std::max<std::uint64_t>(stream.Tell(), bytes.size()));
+  stream.GetByte();  // at the end: sets the indicator, as the byte-wise search does
+  return false;
 }
 
 // One attempt of the search inside a SURF chunk, which counts the bytes it
