@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@
 #include "app/main_frame.h"
 #include "app/viewer_app.h"
 #include "platform/command_line.h"
+#include "view/load_object.h"
+#include "view/render_settings.h"
 
 namespace krovane {
 
@@ -104,6 +107,16 @@ class ToolkitStartGuard {
 }  // namespace
 
 int RunDesktop(int argc, char** argv) {
+  // The object named on the command line is read and smoothed on a second
+  // thread while Qt starts and the window is built; the view adopts it at
+  // its set-up. Qt's own options are still among the arguments here: when
+  // taking them out changes the path, the early reading goes unused.
+  const std::string earlyPath = CommandLinePath(std::vector<std::string>(argv + 1, argv + argc));
+  std::future<PreparedObject> early;
+  if (!earlyPath.empty()) {
+    early = std::async(std::launch::async, ReadObjectFile, earlyPath, kStartupThreshold);
+  }
+
   std::optional<ToolkitStartGuard> guard(std::in_place);
   QApplication qapp(argc, argv);  // takes Qt's own options out of argv
   guard.reset();
@@ -116,6 +129,7 @@ int RunDesktop(int argc, char** argv) {
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   CViewerApp app(ProfilePath());
+  if (early.valid() && CommandLinePath(arguments) == earlyPath) app.SetStartupReading(&early);
   if (!app.InitInstance(arguments)) return 1;
   if (HasOption(arguments, kFirstFrameOption)) ReportFirstFrame(*app.MainFrame()->ViewWindow());
   const int status = qapp.exec();

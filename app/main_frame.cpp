@@ -95,6 +95,7 @@ bool CMainFrame::OnCreate() {
   view_ = std::make_unique<CCubeView>(*glWindow_, app_.Viewer(), app_.Notices(),
                                       app_.CommandLinePath());
   glWindow_->SetClient(this);
+  view_->SetStartupReading(app_.StartupReading());
   view_->OnCreate();
   if (view_->StartupLoad() == LoadResult::kLoaded || view_->StartupLoad() == LoadResult::kRefused)
     currentObject_ = Absolute(view_->CommandLinePath());

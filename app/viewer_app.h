@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QtCore/QSettings>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/profile.h"
 #include "platform/input.h"
 #include "platform/qt/qt_notifier.h"
+#include "view/load_object.h"
 #include "view/viewer_state.h"
 
 namespace krovane {
@@ -64,6 +66,10 @@ class CViewerApp {
   // The profile, open from InitInstance on (null before).
   QSettings* Profile() { return profile_.get(); }
   const std::string& CommandLinePath() const { return commandLinePath_; }
+  // The command-line object read ahead (see CCubeView::SetStartupReading),
+  // for the view to adopt; null when there is none.
+  void SetStartupReading(std::future<PreparedObject>* reading) { startupReading_ = reading; }
+  std::future<PreparedObject>* StartupReading() const { return startupReading_; }
   Notifier& Notices() { return notices_; }
 
  private:
@@ -71,6 +77,7 @@ class CViewerApp {
   std::unique_ptr<QSettings> profile_;
   RecentFileList recentFiles_;
   std::string commandLinePath_;
+  std::future<PreparedObject>* startupReading_ = nullptr;
   ViewerState viewer_;
   QtNotifier notices_;  // notices with no owner: the program's default caption
   std::unique_ptr<COptionsDialog> options_;

@@ -138,7 +138,9 @@ void CCubeView::SetupScene() {
   state_.trackballRadius = static_cast<float>(0.5 * (width < height ? width : height));
 
   if (!commandLinePath_.empty()) {
-    startupLoad_ = LoadObjectFile(*this, commandLinePath_, LoadEntry::kStartup);
+    startupLoad_ = startupReading_ != nullptr && startupReading_->valid()
+                       ? AdoptObject(*this, startupReading_->get(), LoadEntry::kStartup)
+                       : LoadObjectFile(*this, commandLinePath_, LoadEntry::kStartup);
     // A refused file ends the set-up unframed. A file that cannot be opened
     // leaves the arrow up, so the arrow is framed as without a path.
     if (startupLoad_ != LoadResult::kNotOpened) return;

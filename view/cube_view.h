@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "view/viewer_state.h"
 
 namespace krovane {
+
+struct PreparedObject;
 
 // The application's title: the caption of the framework's own notices.
 inline constexpr char kApplicationTitle[] = "cube";
@@ -46,6 +49,12 @@ class CCubeView {
             std::string commandLinePath);
   CCubeView(const CCubeView&) = delete;
   CCubeView& operator=(const CCubeView&) = delete;
+
+  // The command-line object already being read and smoothed on another
+  // thread (ReadObjectFile at the start-up threshold): the set-up adopts it
+  // instead of reading the file. Must stay alive until OnCreate returns;
+  // null (the default) reads the file at set-up.
+  void SetStartupReading(std::future<PreparedObject>* reading) { startupReading_ = reading; }
 
   // Window creation: SetupScene, then the window text. Returns 0.
   int OnCreate();
@@ -119,6 +128,7 @@ class CCubeView {
   ViewState state_;
   std::vector<PaletteEntry> palette_;
   LoadResult startupLoad_ = LoadResult::kNothing;
+  std::future<PreparedObject>* startupReading_ = nullptr;
 };
 
 }  // namespace krovane
