@@ -2,6 +2,8 @@
 // program loads no toolkit: the window form starts the desktop program
 // (krovane-window, beside this one) in its place, once the arguments are
 // known to be good and a display is there to show the window on.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -32,6 +34,14 @@ int main(int argc, char** argv) {
   try {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const krovane::ProgramChoice choice = krovane::ChooseProgramForm(arguments);
+    const bool readsObject = choice.form == krovane::ProgramForm::kInfo ||
+                             choice.form == krovane::ProgramForm::kRender ||
+                             choice.form == krovane::ProgramForm::kThumbnail ||
+                             choice.form == krovane::ProgramForm::kExport;
+    if (readsObject && krovane::NamesLargeFile(arguments) && krovane::AskForHugePages()) {
+      std::fflush(nullptr);
+      ::execv("/proc/self/exe", argv);  // on failure the form runs here, as it would have
+    }
     switch (choice.form) {
       case krovane::ProgramForm::kHelp:
         std::fputs(kUsage, stdout);
