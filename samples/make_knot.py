@@ -5,6 +5,8 @@
                                           in three surfaces
     samples/make_knot.py --grid N OUT     writes a flat N x N grid of quads (N <= 254), the
                                           large object used to time the start-up
+    samples/make_knot.py --triangles OUT  writes 65,535 triangles on a flat 256 x 128 sheet,
+                                          the other large object of the timings
 
 Faces are written clockwise as seen from outside in the file's left-handed frame, which is
 how the viewer draws their front side (it negates z on reading and culls the back faces).
@@ -131,10 +133,26 @@ def grid(n):
     return points, polygons
 
 
+def triangles():
+    columns, rows, count = 256, 128, 65535
+    points = [(-1 + 2 * x / columns, -0.5 + y / rows, 0.0)
+              for y in range(rows + 1) for x in range(columns + 1)]
+    polygons = []
+    for y in range(rows):
+        for x in range(columns):
+            a = y * (columns + 1) + x
+            for tri in ((a, a + 1, a + columns + 2), (a, a + columns + 2, a + columns + 1)):
+                polygons.append((clockwise_from((0, 0, 1), tri, points), 1))
+    return points, polygons[:count]
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "--grid":
         points, polygons = grid(int(argv[2]))
         out, surfaces = argv[3], SURFACES[1:]
+    elif len(argv) == 3 and argv[1] == "--triangles":
+        points, polygons = triangles()
+        out, surfaces = argv[2], SURFACES[2:]
     elif len(argv) == 1:
         points, polygons = knot()
         out, surfaces = os.path.join(os.path.dirname(os.path.abspath(__file__)), "knot.lwo"), SURFACES

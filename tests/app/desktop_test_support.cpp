@@ -116,7 +116,7 @@ bool ClickAt(QWidget* widget, const QRect& rect) {
 }
 
 Program::Program(const std::vector<std::string>& arguments, bool keepSplash,
-                 const char* profileText) {
+                 const char* profileText, std::future<PreparedObject>* readAhead) {
   profileFile_ = dir_.filePath("config/krovane/krovane.ini");
   if (profileText != nullptr) {
     QDir().mkpath(QFileInfo(profileFile_).absolutePath());
@@ -124,6 +124,7 @@ Program::Program(const std::vector<std::string>& arguments, bool keepSplash,
     if (profile.open(QIODevice::WriteOnly)) profile.write(profileText);
   }
   app_ = std::make_unique<CViewerApp>(profileFile_);
+  app_->SetStartupReading(readAhead);
   started_ = app_->InitInstance(arguments);
   if (started_ && !keepSplash) CSplashWindow::CloseSplash();
 }

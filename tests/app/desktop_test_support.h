@@ -10,6 +10,7 @@
 #include <QtWidgets/QMessageBox>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,9 +88,12 @@ class Program {
  public:
   // Starts with the arguments after the program's name; keepSplash leaves the
   // splash screen up (it is closed otherwise, so screenshots see the frame);
-  // profileText, when given, is the profile's content at start.
+  // profileText, when given, is the profile's content at start; readAhead,
+  // when given, is the command-line object read ahead, as the program's
+  // start does it (CViewerApp::SetStartupReading).
   explicit Program(const std::vector<std::string>& arguments, bool keepSplash = false,
-                   const char* profileText = nullptr);
+                   const char* profileText = nullptr,
+                   std::future<PreparedObject>* readAhead = nullptr);
   ~Program();
 
   CViewerApp& App() { return *app_; }

@@ -7,11 +7,15 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
+#include <future>
+#include <string>
 
 #include "app/splash_window.h"
 #include "platform/input.h"
 #include "tests/app/desktop_test_registry.h"
 #include "tests/app/desktop_test_support.h"
+#include "view/load_object.h"
+#include "view/render_settings.h"
 
 namespace krovane::test {
 
@@ -100,6 +104,43 @@ class StartupTest : public QObject {
     QCOMPARE(program.View().State().boundingRadius, 0.3);  // not framed
     QVERIFY(program.WaitShown());
     QCOMPARE(CountNonBackground(program.GrabView(), Qt::black), 0);
+  }
+
+  // The object read ahead on another thread while Qt starts leaves the
+  // program as reading it at set-up does: loaded, refused, or not opened,
+  // with the same messages in the same order.
+  void readAheadObject() {
+    QTemporaryDir dir;
+    const std::string refused =
+        WriteFile(dir, "notes.lwo", QByteArray("FORM\0\0\0\4ILBM", 12)).toStdString();
+    for (const std::string& path :
+         {SamplePath().toStdString(), refused, dir.filePath("missing.lwo").toStdString()}) {
+      struct Outcome {
+        std::uint32_t points;
+        bool arrow;
+        double radius;
+        QStringList texts;
+      };
+      auto start = [&](bool ahead) {
+        std::future<PreparedObject> reading;
+        if (ahead)
+          reading = std::async(std::launch::async, ReadObjectFile, path, kStartupThreshold);
+        Program program({path}, false, nullptr, ahead ? &reading : nullptr);
+        Outcome o{program.App().Viewer().model.pointCount,
+                  program.View().State().showArrow,
+                  program.View().State().boundingRadius,
+                  {}};
+        for (const SeenBox& box : program.Watcher().boxes)
+          o.texts.push_back(box.caption + box.text);
+        return o;
+      };
+      const Outcome plain = start(false);
+      const Outcome ahead = start(true);
+      QCOMPARE(ahead.points, plain.points);
+      QCOMPARE(ahead.arrow, plain.arrow);
+      QCOMPARE(ahead.radius, plain.radius);
+      QCOMPARE(ahead.texts, plain.texts);
+    }
   }
 
   // A path that names no file (here a splash flag, which stays in the text):
