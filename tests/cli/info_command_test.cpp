@@ -144,6 +144,47 @@ TEST_F(InfoCommand, RefusedFileGoesToStandardError) {
   EXPECT_NE(missing.err.find("cannot open"), std::string::npos) << missing.err;
 }
 
+// A file of 512 KiB or more makes the command restart itself once with huge
+// pages for its heap: the output, the messages and the exit status are those
+// of a run without the restart (GLIBC_TUNABLES naming the tunable turns it off).
+TEST_F(InfoCommand, LargeFilesPrintTheSameAfterTheRestart) {
+  std::vector<test::Vec3f> points;
+  std::vector<test::LwobPolygon> quads;
+  constexpr int kSide = 170;  // 29,241 points and 28,900 quads: about 700 KiB
+  for (int y = 0; y <= kSide; ++y)
+    for (int x = 0; x <= kSide; ++x)
+      points.push_back(
+          {static_cast<float>(x), static_cast<float>(y), 0.01f * static_cast<float>((x * y) % 7)});
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const auto at = [](int px, int py) {
+        return static_cast<std::uint16_t>(py * (kSide + 1) + px);
+      };
+      quads.push_back({{at(x, y), at(x, y + 1), at(x + 1, y + 1), at(x + 1, y)}, 1});
+    }
+  }
+  const test::Bytes bytes =
+      LwobBuilder().SurfaceNames({"Grid"}).Points(points).Polygons(quads).Build();
+  test::Bytes refusedBytes = LwobBuilder().Chunk("BMHD", test::Bytes(20)).Build("ILBM");
+  refusedBytes.resize(600 * 1024);
+  const std::string object = WriteFixture("grid.lwo", bytes);
+  const std::string refused = WriteFixture("picture.lwo", refusedBytes);
+  ASSERT_GE(std::filesystem::file_size(object), 512u * 1024u);
+
+  const test::EnvironmentChanges noRestart{{}, {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0"}};
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--info", "--normals", object},
+                                                                {"--info", refused}}) {
+    SCOPED_TRACE(args.back());
+    const RunResult restarted = Run(args);
+    const RunResult plain = test::RunKrovane(args, dir_, noRestart);
+    EXPECT_EQ(restarted.status, plain.status);
+    EXPECT_EQ(restarted.out, plain.out);
+    EXPECT_EQ(restarted.err, plain.err);
+  }
+  EXPECT_EQ(Run({"--info", "--normals", object}).out, ExpectedJson(bytes, kStartupThreshold, true));
+  EXPECT_EQ(Run({"--info", refused}).err, "Try a LightWave Object File\n");
+}
+
 TEST_F(InfoCommand, UsageErrors) {
   const std::string path = WriteFixture("folded.lwo", FoldedObject());
   const std::vector<std::vector<std::string>> cases = {
