@@ -455,8 +455,13 @@ void NormalSmoother::GroupCorners() {
                                  ? static_cast<std::int64_t>(stepTolerance * (1 + 1e-12) + 2e-6)
                                  : std::int64_t{1} << 33;
   const std::int64_t width = std::max<std::int64_t>(8 * reach, 1);
+  // Cells are centred on the multiples of the width rather than starting at
+  // them, so that the many corners of a model at exactly 0 on some axis (a
+  // flat grid, a mirrored half) lie mid-cell and need no neighbour there.
+  const std::int64_t half = width / 2;
   auto cellOfSteps = [&](std::int64_t steps) {
-    return static_cast<std::int32_t>(steps >= 0 ? steps / width : -((-steps - 1) / width) - 1);
+    const std::int64_t s = steps + half;
+    return static_cast<std::int32_t>(s >= 0 ? s / width : -((-s - 1) / width) - 1);
   };
   std::vector<std::uint32_t> cellOfPlace(placeCount);
   std::size_t cellCount = placeCount;
@@ -486,7 +491,7 @@ void NormalSmoother::GroupCorners() {
       std::int32_t own[3], from[3], to[3];
       for (int a = 0; a < 3; ++a) {
         const std::int32_t c = own[a] = cellOfSteps(key.k[a]);
-        const std::int64_t offset = key.k[a] - std::int64_t{c} * width;
+        const std::int64_t offset = key.k[a] + half - std::int64_t{c} * width;
         from[a] = offset < reach ? c - 1 : c;
         to[a] = offset >= width - reach ? c + 1 : c;
       }
