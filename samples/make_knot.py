@@ -120,30 +120,35 @@ def knot(p=2, q=3, along=360, around=20, tube=0.16):
     return points, polygons
 
 
+def sheet(columns, rows, half_height):
+    """A flat sheet 2 wide and 2 * half_height high at z = 0: its points, and per cell its
+    column, row and the corners (lower left, lower right, upper right, upper left)."""
+    points = [(-1 + 2 * x / columns, -half_height + 2 * half_height * y / rows, 0.0)
+              for y in range(rows + 1) for x in range(columns + 1)]
+    cells = []
+    for y in range(rows):
+        for x in range(columns):
+            a = y * (columns + 1) + x
+            cells.append((x, y, (a, a + 1, a + columns + 2, a + columns + 1)))
+    return points, cells
+
+
 def grid(n):
     if not 1 <= n <= 254:
         raise ValueError("the grid has 1 to 254 cells a side")
-    points = [(-1 + 2 * x / n, -1 + 2 * y / n, 0.0) for y in range(n + 1) for x in range(n + 1)]
-    polygons = []
-    for y in range(n):
-        for x in range(n):
-            a = y * (n + 1) + x
-            quad = (a, a + 1, a + n + 2, a + n + 1)
-            polygons.append((clockwise_from((0, 0, 1), quad, points), (x + y) % 2 + 1))
+    points, cells = sheet(n, n, 1)
+    polygons = [(clockwise_from((0, 0, 1), quad, points), (x + y) % 2 + 1)
+                for x, y, quad in cells]
     return points, polygons
 
 
 def triangles():
-    columns, rows, count = 256, 128, 65535
-    points = [(-1 + 2 * x / columns, -0.5 + y / rows, 0.0)
-              for y in range(rows + 1) for x in range(columns + 1)]
+    points, cells = sheet(256, 128, 0.5)
     polygons = []
-    for y in range(rows):
-        for x in range(columns):
-            a = y * (columns + 1) + x
-            for tri in ((a, a + 1, a + columns + 2), (a, a + columns + 2, a + columns + 1)):
-                polygons.append((clockwise_from((0, 0, 1), tri, points), 1))
-    return points, polygons[:count]
+    for _, _, (a, b, c, d) in cells:
+        for tri in ((a, b, c), (a, c, d)):
+            polygons.append((clockwise_from((0, 0, 1), tri, points), 1))
+    return points, polygons[:65535]
 
 
 def main(argv):

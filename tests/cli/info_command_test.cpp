@@ -171,18 +171,27 @@ TEST_F(InfoCommand, LargeFilesPrintTheSameAfterTheRestart) {
   const std::string refused = WriteFixture("picture.lwo", refusedBytes);
   ASSERT_GE(std::filesystem::file_size(object), 512u * 1024u);
 
+  // Each file with its expected output and messages, with and without the restart.
   const test::EnvironmentChanges noRestart{{}, {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0"}};
-  for (const auto& args : std::vector<std::vector<std::string>>{{"--info", "--normals", object},
-                                                                {"--info", refused}}) {
-    SCOPED_TRACE(args.back());
-    const RunResult restarted = Run(args);
-    const RunResult plain = test::RunKrovane(args, dir_, noRestart);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--info", "--normals", object}, 0, ExpectedJson(bytes, kStartupThreshold, true), ""},
+      {{"--info", refused}, 1, "", "Try a LightWave Object File\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const RunResult restarted = Run(c.args);
+    const RunResult plain = test::RunKrovane(c.args, dir_, noRestart);
     EXPECT_EQ(restarted.status, plain.status);
     EXPECT_EQ(restarted.out, plain.out);
     EXPECT_EQ(restarted.err, plain.err);
+    EXPECT_EQ(restarted.status, c.status);
+    EXPECT_EQ(restarted.out, c.out);
+    EXPECT_EQ(restarted.err, c.err);
   }
-  EXPECT_EQ(Run({"--info", "--normals", object}).out, ExpectedJson(bytes, kStartupThreshold, true));
-  EXPECT_EQ(Run({"--info", refused}).err, "Try a LightWave Object File\n");
 }
 
 TEST_F(InfoCommand, UsageErrors) {
